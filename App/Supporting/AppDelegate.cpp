@@ -7,6 +7,7 @@
 #include "UI/Common/Support/DisplayLinkAnimator.h"
 #include "UI/Common/Style/OrvelColors.h"
 #include "UI/Common/Style/OrvelStyle.h"
+#include "UI/Common/Widgets/Accessibility.h"
 #include "UI/Common/Widgets/Popups/PopupWindowView.h"
 #include "UI/Window/MainWindowLayout.h"
 
@@ -141,5 +142,6 @@ void AppDelegate::enableDarkMode()
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     OrvelStyle::install();
+    AccessibleControl::installFactories();
     QApplication::setPalette(darkPalette());
 }

@@ -36,6 +36,7 @@ MenuController::MenuController(QMenuBar* menuBar, QObject* parent) : QObject(par
     auto& center = AppNotificationCenter::defaultCenter();
     center.addObserver(this, NotificationName::viewChangeState, &MenuController::updateViewMenu);
     center.addObserver(this, NotificationName::exportPresetsChangeState, &MenuController::updateExportPresetsMenuItem);
+    center.addObserver(this, NotificationName::historyChangeState, &MenuController::updateHistoryMenuItems);
 }
 
 MenuController::~MenuController() { AppNotificationCenter::defaultCenter().removeObserver(this); }
@@ -78,6 +79,9 @@ void MenuController::buildMenus(QMenuBar* menuBar)
     everywhere(undoMenuItem, QKeySequence(Qt::CTRL | Qt::Key_Z));
     redoMenuItem = item(edit, tr("Redo"), QStringLiteral("redoMenuItem"), &MenuController::redoAction);
     everywhere(redoMenuItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    // Nothing to step back or forward to until the top panel says otherwise.
+    undoMenuItem->setEnabled(false);
+    redoMenuItem->setEnabled(false);
     edit->addSeparator();
     copyMenuItem = edit->addAction(tr("Copy"));
     copyMenuItem->setObjectName(QStringLiteral("copy"));
@@ -235,6 +239,18 @@ void MenuController::updateExportPresetsMenuItem(const AppNotification& notifica
         return;
     if (item.toString() == QLatin1String("exportPresetsMenuItem") && exportPresetsMenuItem)
         exportPresetsMenuItem->setEnabled(enabled.toBool());
+}
+
+void MenuController::updateHistoryMenuItems(const AppNotification& notification)
+{
+    const QVariant item = notification.userInfo.value(QStringLiteral("menuItem"));
+    const QVariant enabled = notification.userInfo.value(QStringLiteral("enabled"));
+    if (item.typeId() != QMetaType::QString || enabled.typeId() != QMetaType::Bool)
+        return;
+    if (item.toString() == QLatin1String("undoMenuItem") && undoMenuItem)
+        undoMenuItem->setEnabled(enabled.toBool());
+    else if (item.toString() == QLatin1String("redoMenuItem") && redoMenuItem)
+        redoMenuItem->setEnabled(enabled.toBool());
 }
 
 void MenuController::autoDefineStateForAllPanelsToggleMenuItem()

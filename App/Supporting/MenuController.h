@@ -93,6 +93,8 @@ public:
     void updateToggleAllPanelsMenuItem(bool hasSomeCollapsedViews);
     void updateTitleMenuItem(QAction* item, const QString& showText, const QString& hideText);
     void updateViewMenu(const AppNotification& notification);
+    // Edit > Undo and Redo follow the top panel's buttons.
+    void updateHistoryMenuItems(const AppNotification& notification);
     void updateExportPresetsMenuItem(const AppNotification& notification);
     void autoDefineStateForAllPanelsToggleMenuItem();
     bool isLeftOrRightPanelIsAlternate() const;

@@ -90,6 +90,10 @@ std::optional<AlertDescription> AlertTypes::description() const
                                 fileKept ? "THE FILE WAS KEPT AS IT IS. NOTHING CAN BE SAVED TO THE LIBRARY"
                                          : "NOTHING CAN BE SAVED TO THE LIBRARY",
                                 true, true, false, "OK");
+    case Kind::backupIndexSetAside:
+        // The path as it is, as above.
+        return AlertDescription("BACKUPS NOT READ", "THE BACKUP LIST COULD NOT BE READ. AN EMPTY LIST WAS STARTED.",
+                                "THE FILE WAS KEPT AS " + text, true, true, false, "OK");
     }
     return std::nullopt;
 }

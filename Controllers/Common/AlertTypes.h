@@ -44,7 +44,7 @@ struct AlertDescription {
 };
 
 // The kinds of alert sheet, each with one text; kinds that use none carry an
-// empty one. The kinds' order is their tag, 0 to 16.
+// empty one. The kinds' order is their tag, 0 to 17.
 struct AlertTypes {
     enum class Kind {
         updateRequired, // text: the minimum supported firmware version, shown as it is
@@ -64,6 +64,7 @@ struct AlertTypes {
         libraryNotSaved,     // text: what the store said
         libraryFileSetAside, // text: where the unreadable library file was kept
         libraryNotOpened,    // text: what the store said
+        backupIndexSetAside, // text: where the unreadable backup index was kept
     };
 
     Kind kind = Kind::quitOrvel;
@@ -88,6 +89,7 @@ struct AlertTypes {
     {
         return {Kind::libraryNotOpened, std::move(reason), {}, fileKept};
     }
+    static AlertTypes backupIndexSetAside(std::string path) { return {Kind::backupIndexSetAside, std::move(path)}; }
 
     int tag() const { return static_cast<int>(kind); }
 

@@ -258,6 +258,7 @@ void PedalPresetsInterractor::deviceUpdatedSelector(const DTO::CurrentDeviceChan
     }
     if (device == currentDevice() && presenter)
         presenter->currentDeviceConnectionUpdated(device->isHardwareConnected());
+    reportPasteFits();
 }
 
 void PedalPresetsInterractor::presetListUpdateSelector(const DTO::DevicePresetListUpdatedDTO& record)
@@ -358,12 +359,15 @@ void PedalPresetsInterractor::dragSessionStartedSelector(const DTO::DragSessionD
                 }
     if (presenter)
         presenter->dragSessionUpdated(accepts);
+    // A drag fills the copy buffer anew, and a drop empties it.
+    reportPasteFits();
 }
 
 void PedalPresetsInterractor::dragSessionEndedSelector(const DTO::DragSessionDTO&)
 {
     if (presenter)
         presenter->dragSessionUpdated(false);
+    reportPasteFits();
 }
 
 void PedalPresetsInterractor::LRPanelGotFocusSelector(const DTO::LRGotFocusDTO& record)
@@ -421,8 +425,32 @@ void PedalPresetsInterractor::deviceConnectionUpdatedSelector(const DTO::DeviceC
 
 void PedalPresetsInterractor::copyBufferUpdatedSelector(const DTO::CopyBufferUpdatedDTO& record)
 {
+    if (!record.notEmpty) {
+        if (presenter)
+            presenter->copyBufferNotEmptyUpdated(false);
+        return;
+    }
+    reportPasteFits();
+}
+
+// The buffer of another pedal's or the library's copy may hold presets of
+// another model only: a paste would drop them all, so Paste is not offered.
+bool PedalPresetsInterractor::pasteFits()
+{
+    const auto device = currentDevice();
+    const auto data = dataManager();
+    if (!device || !data)
+        return false;
+    const auto model = static_cast<std::int32_t>(device->deviceType());
+    const auto& buffered = data->getDraggedPresets();
+    return std::any_of(buffered.begin(), buffered.end(),
+                       [model](const auto& preset) { return preset && PresetOps::deviceType(*preset) == model; });
+}
+
+void PedalPresetsInterractor::reportPasteFits()
+{
     if (presenter)
-        presenter->copyBufferNotEmptyUpdated(record.notEmpty);
+        presenter->copyBufferNotEmptyUpdated(pasteFits());
 }
 
 void PedalPresetsInterractor::presetLoadedToVectorSelector(const DTO::PatchOrBackupLoadedToVectorDTO& record)

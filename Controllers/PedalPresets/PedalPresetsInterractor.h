@@ -106,6 +106,11 @@ private:
     std::vector<std::string> slotNames() const;
     // The model of a slot: its own, or the listed pedal's when it names none.
     std::int32_t modelOf(const Preset& slot) const;
+    // Whether a paste onto the current pedal's slots would take anything: the
+    // copy buffer holds a preset of that pedal's model.
+    static bool pasteFits();
+    // Tells the list whether Paste is offered.
+    void reportPasteFits();
     // Fills an empty slot with the name and parameters of the device's live preset.
     static void fillFromLivePreset(const std::shared_ptr<PedalPreset>& slot, const DevicePtr& device);
     void runBackup(const std::string& name, const std::string& description);

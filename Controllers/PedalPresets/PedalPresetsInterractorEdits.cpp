@@ -57,6 +57,10 @@ void PedalPresetsInterractor::copy(const std::vector<int>& rows)
 
 void PedalPresetsInterractor::paste(int target)
 {
+    // Nothing of this pedal's model to paste: the buffer is kept for a pedal
+    // or the library that takes it.
+    if (!pasteFits())
+        return;
     const auto data = dataManager();
     if (data && !data->getDraggedPresets().empty()) {
         if (presenter)

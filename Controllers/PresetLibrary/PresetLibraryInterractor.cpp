@@ -1,6 +1,7 @@
 #include "Controllers/PresetLibrary/PresetLibraryInterractor.h"
 
 #include "BackupManager/BackupManager.h"
+#include "Controllers/Common/LibraryWrites.h"
 #include "Controllers/Common/PresetLibraryConverterHelper.h"
 #include "Core.h"
 #include "DataManager/DataManager.h"
@@ -76,27 +77,6 @@ void PresetLibraryInterractor::saveNodes(NodeList nodes, std::function<void(DCEr
         completion(DCErrorMake(DCErrorNoDatabase));
 }
 
-namespace {
-
-// An empty list to store is no refusal.
-bool refused(const DCError& error) { return error.code != DCErrorNone && error.code != DCErrorNoObject; }
-
-// What the store said, without the code's general message in front of it.
-std::string reasonOf(const DCError& error)
-{
-    std::string reason = error.description ? error.description : "";
-    const std::string general = DCErrorMake(static_cast<DCErrorType>(error.code)).description;
-    if (!general.empty() && reason.rfind(general + " ", 0) == 0)
-        reason.erase(0, general.size() + 1);
-    if (!reason.empty())
-        return reason;
-    if (error.code == DCErrorNoDatabase)
-        return "The library file is not open.";
-    return "Error " + std::to_string(error.code) + ".";
-}
-
-} // namespace
-
 std::function<void(DCError)> PresetLibraryInterractor::writeOutcome(int writes, std::function<void(bool)> done)
 {
     struct Outcome {
@@ -109,13 +89,13 @@ std::function<void(DCError)> PresetLibraryInterractor::writeOutcome(int writes, 
     outcome->done = std::move(done);
     // Runs on the store's thread.
     return [weak = weak_from_this(), outcome](DCError error) {
-        if (refused(error) && !outcome->failed.exchange(true)) {
+        if (LibraryWrites::refused(error) && !outcome->failed.exchange(true)) {
             // Queued behind the other writes of the change, so the tree read
             // is what the store kept of all of them.
             if (const auto presets = library())
                 presets->reloadFromStore();
-            MidiLog::coreLog.opError_Info() << "The library was not saved: " << reasonOf(error);
-            performOnMainThread([weak, reason = reasonOf(error)] {
+            MidiLog::coreLog.opError_Info() << "The library was not saved: " << LibraryWrites::reasonOf(error);
+            performOnMainThread([weak, reason = LibraryWrites::reasonOf(error)] {
                 if (const auto self = weak.lock())
                     if (const auto shown = self->presenter.lock())
                         shown->libraryNotSaved(reason);
@@ -135,10 +115,8 @@ bool PresetLibraryInterractor::refusedWhileReloading()
     const bool reloading = presets && presets->reloadPending();
     if (!reloading && !runningImport)
         return false;
-    static const std::string reloadReason =
-        "The library is being read again after a change it could not save. Try again in a moment.";
     static const std::string importReason = "Presets are being imported. Try again once they are in.";
-    const std::string& reason = reloading ? reloadReason : importReason;
+    const std::string reason = reloading ? std::string(LibraryWrites::kWhileReloading) : importReason;
     MidiLog::coreLog.opError_Info() << "The library was not changed: " << reason;
     updatePresenterModel();
     if (const auto shown = presenter.lock())
@@ -273,9 +251,17 @@ void PresetLibraryInterractor::updatePresenterModel()
 
 void PresetLibraryInterractor::setFolded(const NodePtr& node, bool folded)
 {
-    if (!node)
+    // The fold is stored: while the tree is read again it would be lost, as an edit would.
+    if (!node || refusedWhileReloading())
         return;
+    saveNodes(foldInPlace(node, folded), writeOutcome());
+}
+
+PresetLibraryInterractor::NodeList PresetLibraryInterractor::foldInPlace(const NodePtr& node, bool folded)
+{
     NodeList changed;
+    if (!node)
+        return changed;
     if (node->nodeType == NodeType::PedalFolder) {
         if (const auto presets = library()) {
             // The store's thread may have read the tree again since the rows
@@ -293,7 +279,7 @@ void PresetLibraryInterractor::setFolded(const NodePtr& node, bool folded)
     }
     node->isFolded = folded;
     changed.push_back(node);
-    saveNodes(std::move(changed));
+    return changed;
 }
 
 void PresetLibraryInterractor::foldAll()
@@ -328,13 +314,17 @@ void PresetLibraryInterractor::openNode(const NodePtr& node, bool save)
         return;
     switch (node->nodeType) {
     case NodeType::Bin:
+        if (refusedWhileReloading())
+            return;
         if (model.root)
             model.root->deepFold();
         node->isFolded = false;
-        saveNodes({node});
+        saveNodes({node}, writeOutcome());
         break;
     case NodeType::PedalFolder:
     case NodeType::UserFolder: {
+        if (save && refusedWhileReloading())
+            return;
         switchBin_Library(node);
         const auto parent = node->parent.lock();
         if (!parent)
@@ -344,7 +334,7 @@ void PresetLibraryInterractor::openNode(const NodePtr& node, bool save)
                 sibling->deepFold();
         node->isFolded = false;
         if (save)
-            saveNodes({node});
+            saveNodes({node}, writeOutcome());
         break;
     }
     case NodeType::PresetLeaf: {

@@ -84,6 +84,11 @@ public:
     void setModel(NodePtr root, NodePtr bin);
 
     // ---- tree edits ----
+    // While the library reads the store again after a refused write, an edit
+    // (a stored fold too) would vanish when the tree lands: it is refused as a
+    // failed write is, and the rows show the tree as it is; so is one while an
+    // import places its presets. True when refused.
+    bool refusedWhileReloading();
     void copy(const NodeList& nodes);
     void paste(const NodePtr& target);
     void dublicate(const NodeList& nodes);
@@ -172,17 +177,15 @@ private:
     void rootArrived(const NodePtr& root);
     void saveNodes(NodeList nodes);
     void saveNodes(NodeList nodes, std::function<void(DCError)> completion);
+    // Folds or unfolds `node` in the tree (a pedal folder unfolded folds the
+    // open one); the nodes to store for it.
+    NodeList foldInPlace(const NodePtr& node, bool folded);
     // The completion of the `writes` writes of one change of the tree. The
     // first write the store refuses has the tree read again from the store and
     // tells the panel, once, that the library was not saved, with the store's
     // reason; `done` then learns on the main thread, after the last write,
     // whether all were stored.
     std::function<void(DCError)> writeOutcome(int writes = 1, std::function<void(bool)> done = {});
-    // While the library reads the store again after a refused write, an edit
-    // would vanish when the tree lands: it is refused as a failed write is,
-    // and the rows show the tree as it is; so is one while an import places
-    // its presets. True when refused.
-    bool refusedWhileReloading();
     // Hands the backup store's list to the presenter, read on the queue.
     void reloadBackups();
     // One upload, on the queue.

@@ -47,13 +47,20 @@ void PresetLibraryInterractor::reloadBackups()
         // queue changes it while the main thread would walk it.
         PresetList::NodeList rows;
         manager.readHeld([&] { rows = PresetLibraryConverterHelper::parseBackupFlatModel(list); });
-        performOnMainThread([weak, list = std::move(list), rows = std::move(rows)]() mutable {
-            const auto self = weak.lock();
-            if (!self)
-                return;
-            if (const auto shown = self->presenter.lock())
-                shown->backupLibraryUpdated(list, std::move(rows));
-        });
+        // An index the store could not read is said once, with the list it
+        // started in its place.
+        auto keptAs = manager.takeSetAsideIndex();
+        performOnMainThread(
+            [weak, list = std::move(list), rows = std::move(rows), keptAs = std::move(keptAs)]() mutable {
+                const auto self = weak.lock();
+                if (!self)
+                    return;
+                if (const auto shown = self->presenter.lock()) {
+                    shown->backupLibraryUpdated(list, std::move(rows));
+                    if (keptAs)
+                        shown->backupIndexSetAside(*keptAs);
+                }
+            });
     });
 }
 

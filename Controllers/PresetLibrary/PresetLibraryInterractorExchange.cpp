@@ -3,6 +3,7 @@
 
 #include "Controllers/PresetLibrary/PresetExchangeFile.h"
 #include "DataManager/DataManager.h"
+#include "DataManager/PresetLibrary.h"
 #include "Models/DCPreset.h"
 #include "Utils/SafeWrite.h"
 #include "Utils/ThreadPool.h"
@@ -152,12 +153,15 @@ void PresetLibraryInterractor::continueImport(const std::shared_ptr<ImportJob>& 
         if (const auto self = weak.lock())
             self->finishImport(stored);
     });
-    if (model.root) {
+    // The folders the import opens are stored with it: a refusal is the
+    // import's, told once by its own writes.
+    const auto presets = library();
+    if (model.root && !(presets && presets->reloadPending())) {
         for (const auto& child : model.root->getChilds())
             if (child && child->getPedalType() == type) {
-                setFolded(child, false);
+                saveNodes(foldInPlace(child, false));
                 if (importFolder) {
-                    setFolded(importFolder, false);
+                    saveNodes(foldInPlace(importFolder, false));
                     importFolder = nullptr;
                 }
                 break;

@@ -13,6 +13,9 @@ public:
     using NodeList = PresetList::NodeList;
     virtual ~PresetLibraryInterractorOutput() = default;
     virtual void backupLibraryUpdated(const NodePtr& root, NodeList rows) = 0;
+    // The backup store could not read its index: it kept the file as
+    // `keptAs` and started an empty list.
+    virtual void backupIndexSetAside(const std::string& keptAs) = 0;
     virtual void copyBufferBackupNotEmptyUpdated(bool notEmpty) = 0;
     virtual void copyBufferNotEmptyUpdated(bool notEmpty) = 0;
     virtual void currentDeviceConnectionUpdated(bool connected) = 0;

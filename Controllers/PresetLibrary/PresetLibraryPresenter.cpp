@@ -53,6 +53,8 @@ ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileSummaryCallback, importPrese
 ORVEL_LIBRARY_REGISTER(registerImportPresetsProgressCallback, importPresetsProgressCallback,
                        std::function<void(int, int)>)
 ORVEL_LIBRARY_REGISTER(registerLibraryNotSavedCallback, libraryNotSavedCallback, std::function<void(std::string)>)
+ORVEL_LIBRARY_REGISTER(registerBackupIndexSetAsideCallback, backupIndexSetAsideCallback,
+                       std::function<void(std::string)>)
 #undef ORVEL_LIBRARY_REGISTER
 
 void PresetLibraryPresenter::registerAutocompleteUpdatedCallback(
@@ -207,6 +209,7 @@ ORVEL_LIBRARY_PASS(importPresetsFromFileCompleted, importPresetsFromFileComplete
 ORVEL_LIBRARY_PASS(importPresetsFromFileFailed, importPresetsFromFileFailedCallback, const std::string&)
 ORVEL_LIBRARY_PASS(importPresetsFromFileProgress, importPresetsFromFileProgressCallback, double)
 ORVEL_LIBRARY_PASS(libraryNotSaved, libraryNotSavedCallback, const std::string&)
+ORVEL_LIBRARY_PASS(backupIndexSetAside, backupIndexSetAsideCallback, const std::string&)
 #undef ORVEL_LIBRARY_PASS
 
 void PresetLibraryPresenter::importPresetsFromFileSummary(int skipped, int renamed)
@@ -415,7 +418,8 @@ void PresetLibraryPresenter::switchFoldedBackup(int index)
 void PresetLibraryPresenter::setFoldedOnly(int index)
 {
     const auto node = rowOf(flatNodes, index);
-    if (!node)
+    // Its folds are stored: refused once for all of them.
+    if (!node || interractor->refusedWhileReloading())
         return;
     interractor->foldAll();
     if (node->isDeleted) {

@@ -78,6 +78,8 @@ public:
     void registerImportPresetsProgressCallback(std::function<void(int, int)> callback);
     // A write of the library that the store refused (the store's own error text).
     void registerLibraryNotSavedCallback(std::function<void(std::string)> callback);
+    // The backup index that could not be read, and where it was kept.
+    void registerBackupIndexSetAsideCallback(std::function<void(std::string)> callback);
 
     // ---- notifications from the interactor ----
     void presetLibraryUpdated(const std::weak_ptr<PresetList::Node>& root,
@@ -103,6 +105,7 @@ public:
     void importPresetsFromFileSummary(int skipped, int renamed) override;
     void importPresetsProgress(int placed, int total) override;
     void libraryNotSaved(const std::string& reason) override;
+    void backupIndexSetAside(const std::string& keptAs) override;
     // Whether the panel shows the three level lists (isTripleTable).
     bool showsTripleTable() const override { return isTripleTable; }
 
@@ -232,6 +235,7 @@ private:
     std::function<void(int, int)> importPresetsFromFileSummaryCallback;
     std::function<void(int, int)> importPresetsProgressCallback;
     std::function<void(std::string)> libraryNotSavedCallback;
+    std::function<void(std::string)> backupIndexSetAsideCallback;
 
     NodePtr openBackupPedalFolder;
     NodePtr openBackup;

@@ -6,6 +6,7 @@
 #include "EventCenter/Events.h"
 #include "Models/DCPreset.h"
 #include "Models/PedalPreset.h"
+#include "Models/PresetOperations.h"
 #include "Utils/StringFormatter.h"
 
 namespace {
@@ -172,6 +173,14 @@ void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::Ba
         return;
     if (!isKavrinth(type))
         nameManualMode(*preset);
+    // The slot's record keeps the engine it was given last (the preset list
+    // gives it the live one from this same report, perhaps after the strip
+    // has it): the strip shows the engine the pedal plays now, as an undo or
+    // a redo has left it.
+    if (found != values.end() && !DC::DeviceTypes::isJQDevice(type) && PresetOps::engine(*preset) != engineId) {
+        preset = PresetOps::copyWithUUID(*preset);
+        PresetOps::setEngine(*preset, engineId);
+    }
     presenter_->currentPresetUpdated(preset, Source(1), slotCountOf(*device), changed,
                                      static_cast<std::int32_t>(device->deviceType()));
 }

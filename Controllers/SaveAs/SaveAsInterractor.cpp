@@ -1,5 +1,6 @@
 #include "Controllers/SaveAs/SaveAsInterractor.h"
 
+#include "Controllers/Common/LibraryWrites.h"
 #include "Controllers/Common/UniqueName.h"
 #include "Controllers/Common/PedalPresetConverterHelper.h"
 #include "Core.h"
@@ -10,6 +11,8 @@
 #include "EventCenter/Events.h"
 #include "Models/DCPreset.h"
 #include "Models/PedalPreset.h"
+#include "MidiLogger/MidiLogger.h"
+#include "Utils/ThreadPool.h"
 
 #include <atomic>
 
@@ -131,6 +134,15 @@ void SaveAsInterractor::savePresetToLibrary(PresetSaveInfo info, const PresetLis
     const auto presets = library();
     if (!model_.currentPreset || !folder || !presets)
         return;
+    auto notice = presenter_ ? presenter_->libraryNotSavedNotice() : nullptr;
+    // The tree the store is reading again after a refused write would hide
+    // this one's node when it lands: refused as the library panel's edits are.
+    if (presets->reloadPending()) {
+        MidiLog::coreLog.opError_Info() << "The library was not changed: " << LibraryWrites::kWhileReloading;
+        if (notice)
+            notice(LibraryWrites::kWhileReloading);
+        return;
+    }
     std::shared_ptr<PresetList::PresetNode> saved;
     if (existing && existing->nodeType == PresetList::PresetLeaf && existing->castIntoPresetNode()->preset) {
         // Saved over: the node takes the current preset's content and keeps
@@ -168,14 +180,33 @@ void SaveAsInterractor::savePresetToLibrary(PresetSaveInfo info, const PresetLis
     nodes.push_back(folder);
     if (root)
         nodes.push_back(root);
-    // The store calls back once per step: the node is selected once.
-    auto selected = std::make_shared<std::atomic<bool>>(false);
+    // The store calls back once per step, on its own thread: the node is
+    // selected once, unless a step is refused first. A refusal has the tree
+    // read again from the store, so that the rows show what it kept, and is
+    // told once, whether or not the sheet is still open.
+    struct Outcome {
+        std::atomic<bool> selected{false};
+        std::atomic<bool> refused{false};
+    };
+    auto outcome = std::make_shared<Outcome>();
     std::weak_ptr<PresetLibrary> weakLibrary = presets;
     PresetList::NodePtr node = saved;
-    presets->saveNodesWithSubObjecs(nodes, [weakLibrary, node, selected](DCError) {
-        if (selected->exchange(true))
+    presets->saveNodesWithSubObjecs(nodes, [weakLibrary, node, outcome, notice](DCError error) {
+        const auto owner = weakLibrary.lock();
+        if (LibraryWrites::refused(error)) {
+            if (outcome->refused.exchange(true))
+                return;
+            if (owner)
+                owner->reloadFromStore();
+            const std::string reason = LibraryWrites::reasonOf(error);
+            MidiLog::coreLog.opError_Info() << "The library was not saved: " << reason;
+            if (notice)
+                performOnMainThread([notice, reason] { notice(reason); });
             return;
-        if (const auto owner = weakLibrary.lock())
+        }
+        if (outcome->refused || outcome->selected.exchange(true))
+            return;
+        if (owner)
             owner->setSelectedNode(node);
     });
 }

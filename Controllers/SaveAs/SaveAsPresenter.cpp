@@ -77,6 +77,12 @@ void SaveAsPresenter::libraryModelUpdated(const PresetLibraryModel& model)
         out->libraryModelUpdated(libraryRows_);
 }
 
+std::function<void(const std::string& reason)> SaveAsPresenter::libraryNotSavedNotice() const
+{
+    const auto* out = output();
+    return out ? out->libraryNotSavedNotice() : nullptr;
+}
+
 std::int32_t SaveAsPresenter::getSelectedIndex(const std::string& identifier, Source source) const
 {
     if (source == Source::APP) {

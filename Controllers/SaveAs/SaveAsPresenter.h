@@ -22,6 +22,8 @@ public:
                               const std::vector<std::shared_ptr<PedalPreset>>& pedalRows,
                               std::int32_t selectedIndex) = 0;
     virtual void libraryModelUpdated(const PresetList::NodeList& libraryRows) = 0;
+    // See SaveAsInterractorOutput::libraryNotSavedNotice.
+    virtual std::function<void(const std::string& reason)> libraryNotSavedNotice() const = 0;
 };
 
 // Keeps the rows as the sheet shows them and turns the sheet's row indexes
@@ -36,6 +38,7 @@ public:
     void initialRequest();
     void modelUpdated(SaveAsModel model) override;
     void libraryModelUpdated(const PresetLibraryModel& model) override;
+    std::function<void(const std::string& reason)> libraryNotSavedNotice() const override;
     void savePreset(PresetSaveInfo& info);
     void switchFolded(std::int32_t row);
     void openNode(std::int32_t row);

@@ -15,12 +15,14 @@
 #include "Updater/import/DfuFile.h"
 #include "Updater/import/MidiFile.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <system_error>
 
 namespace Updater {
@@ -32,6 +34,11 @@ namespace {
 constexpr int kRuvennaBootSwitch = 1019; // major * 1000 + minor from which the 1.20 boot code fits
 
 constexpr const char* kInterruptedText = "The update was interrupted. Connect the pedal again to finish it.";
+constexpr const char* kCancelledText = "The update was cancelled.";
+constexpr const char* kCancelledInBootloaderText =
+    "The update was cancelled; the pedal waits in its bootloader: install the update to finish it.";
+constexpr const char* kBootloaderNote = "The pedal is waiting in its bootloader: install the update to finish it.";
+constexpr const char* kLookingUpText = "Looking for the newest firmware...";
 // What a pedal in its bootloader shows as its installed firmware: what it
 // reports is the firmware it had before, of which part may be overwritten.
 constexpr const char* kBootloaderVersionText = "BOOTLOADER";
@@ -47,11 +54,53 @@ std::string lookupFault()
         return "The update server could not be reached: " + lookup.server;
     case Network::IndexOutcome::Missing:
         return "The update server gave no firmware for this pedal: " + lookup.server;
+    case Network::IndexOutcome::FileNotFetched:
+        return "The update server's file for this pedal could not be downloaded: " + lookup.file;
+    case Network::IndexOutcome::NotForThisPedal:
+        return "The update server's file is not firmware for this pedal: " + lookup.file;
     case Network::IndexOutcome::NotAsked:
     case Network::IndexOutcome::Read:
         break;
     }
     return "No firmware was found for this pedal.";
+}
+
+// "the user code", "the root file system and the impulse responses".
+std::string partList(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "the " : i + 1 == parts.size() ? " and the " : ", the ") + parts[i];
+    return text;
+}
+
+// The parts of an update a pedal did not get whole, by its serial number: the
+// pedal runs what it took, and the update is offered until it is finished.
+// Kept for the process's life, so that an updater opened again offers it too.
+struct UnfinishedUpdates {
+    std::mutex mutex;
+    std::map<std::vector<std::uint8_t>, std::vector<std::string>> parts;
+};
+UnfinishedUpdates& unfinished()
+{
+    static auto& updates = *new UnfinishedUpdates;
+    return updates;
+}
+std::vector<std::string> unfinishedParts(const std::vector<std::uint8_t>& esn)
+{
+    auto& updates = unfinished();
+    std::lock_guard lock(updates.mutex);
+    const auto found = updates.parts.find(esn);
+    return found == updates.parts.end() ? std::vector<std::string>{} : found->second;
+}
+void setUnfinishedParts(const std::vector<std::uint8_t>& esn, std::vector<std::string> parts)
+{
+    auto& updates = unfinished();
+    std::lock_guard lock(updates.mutex);
+    if (parts.empty())
+        updates.parts.erase(esn);
+    else
+        updates.parts[esn] = std::move(parts);
 }
 
 int deviceMajor(const DeviceInfo& d) { return d.versionMajor - '0'; }
@@ -64,18 +113,10 @@ std::int64_t nowMs()
 
 std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-// True when the ".syx" file's messages may go to a device of the family and
-// product: the general rules, and for the Kavrinth and JQ parts, which those
-// do not tell apart (a Kavrinth file may open with the bootloader's own
-// messages), their device bytes compared on their own.
+// True when the ".syx" file's messages may go to a device of the family and product.
 bool firmwareFits(const std::string& path, std::uint8_t family, std::uint8_t product)
 {
-    const bool ownModelCheck = family == 0x12 || family == 0x18;
-    const auto raw = loadMidiFile(path);
-    const FirmwareFileRules rules{family, product};
-    const FirmwareFileRules general = ownModelCheck ? FirmwareFileRules{0x7F, 0} : rules;
-    return !raw.empty() && checkFirmwareMessages(raw, general).empty() &&
-           (!ownModelCheck || checkModelBytes(raw, rules).empty());
+    return checkFirmwareFile(path, {family, product}).empty();
 }
 
 bool canOpen(const std::string& path)
@@ -367,7 +408,10 @@ std::string CoreViewModel::getLatestVersion() const
     std::lock_guard lock(mutex_);
     switch (latestVersionState_) {
     case 1:
-        return latestVersion_ ? latestVersion_->toString() : "-";
+        // A release whose application version could not be read shows none.
+        return latestVersion_ && (latestVersion_->appRevision.major != 0 || latestVersion_->appRevision.minor != 0)
+                   ? latestVersion_->toString()
+                   : "-";
     case 2:
         return "-";
     default:
@@ -444,6 +488,46 @@ std::string CoreViewModel::lookupFailureReason() const
     return lookupFailureReason_;
 }
 
+std::string CoreViewModel::installUnavailableReason() const
+{
+    std::lock_guard lock(mutex_);
+    if (!selectedDevice_ || updateAvailability_ >= AvailabilityNewer)
+        return {};
+    // A version known from before the selection waits for its look-up too.
+    if (latestVersionState_ == 0 || latestVersion_)
+        return kLookingUpText;
+    return lookupFailureReason_.empty() ? "No firmware was found for this pedal." : lookupFailureReason_;
+}
+
+std::string CoreViewModel::finishNote() const
+{
+    std::lock_guard lock(mutex_);
+    if (!selectedDevice_)
+        return {};
+    if (snapshot(*selectedDevice_).isBootloader())
+        return kBootloaderNote;
+    const auto parts = unfinishedParts(selectedDevice_->esn);
+    if (parts.empty())
+        return {};
+    return "The last update did not send " + partList(parts) + ": install the update to finish it.";
+}
+
+bool CoreViewModel::isPedalAway() const
+{
+    std::lock_guard lock(mutex_);
+    return pedalAway_ && state_ == ViewState::Scan;
+}
+
+std::string CoreViewModel::cancelUnavailableReason() const
+{
+    std::lock_guard lock(mutex_);
+    if (state_ == ViewState::DFUUpdate || state_ == ViewState::Reconnect)
+        return "The boot code is being written: it cannot be stopped.";
+    if (updateStarted_ && runningFamily_ == 0x12)
+        return "This pedal's update cannot be stopped once it has begun.";
+    return {};
+}
+
 int CoreViewModel::selectedIndex() const
 {
     std::lock_guard lock(mutex_);
@@ -500,8 +584,9 @@ int CoreViewModel::checkUpdateAvailabilityLocked() const
     if (!latestVersion_ || !selectedDevice_)
         return AvailabilityUnknown;
     const DeviceInfo d = snapshot(*selectedDevice_);
-    // A bootloader holds no working firmware, whatever version it reports.
-    if (d.isBootloader())
+    // A bootloader holds no working firmware, whatever version it reports;
+    // a pedal that did not get every part of the last update lacks them.
+    if (d.isBootloader() || !unfinishedParts(d.esn).empty())
         return AvailabilityNewer;
     const auto device = static_cast<unsigned>(deviceMajor(d) * 65536 + deviceMinor(d));
     const auto& newest = latestVersion_->appRevision;
@@ -540,6 +625,7 @@ void CoreViewModel::updateLatestVerison(bool keep)
     queue_->async([this, keep, code] {
         std::shared_ptr<DeviceInfo> held;
         std::function<void()> previous;
+        bool errorState = false;
         {
             std::lock_guard lock(mutex_);
             if (!selectedDevice_)
@@ -550,11 +636,15 @@ void CoreViewModel::updateLatestVerison(bool keep)
                 return;
             held = selectedDevice_;
             previous = std::exchange(cancelVersionLookup_, {});
+            // Only the look-up of a selection shows the error page, or the
+            // re-check that replaced it before it answered: one that fails
+            // later leaves the page as it is, saying why on it.
+            errorState = latestVersionState_ == 0;
         }
         if (previous)
             previous();
-        auto canceller = getRemoteVersion(code, whileAlive([this, held](std::shared_ptr<Version> version) {
-                                              latestVersionFound(held, std::move(version), true);
+        auto canceller = getRemoteVersion(code, whileAlive([this, held, errorState](std::shared_ptr<Version> version) {
+                                              latestVersionFound(held, std::move(version), errorState);
                                           }));
         std::lock_guard lock(mutex_);
         cancelVersionLookup_ = std::move(canceller);
@@ -643,10 +733,16 @@ void CoreViewModel::pauseScanThread(ms wait)
 std::shared_ptr<DeviceInfo> CoreViewModel::findWhileRunning(const std::vector<std::uint8_t>& esn)
 {
     const auto timing = Timing::current();
+    const int from = scanner().rounds();
     for (int attempt = 0; attempt < timing.findAttempts && scannerRunning_; ++attempt) {
         for (const auto& device : scanner().doScan(1))
             if (device->esn == esn)
                 return device;
+        // Missing from two whole rounds of the scanner: the first may have
+        // begun before a bus reset dropped every record, the second lists
+        // every device that answers.
+        if (scanner().rounds() - from >= 3)
+            return nullptr;
         pauseScanThread(timing.roundPause);
     }
     return nullptr;
@@ -717,6 +813,7 @@ void CoreViewModel::scanLoop()
                             awaitingReturn_ = false;
                             state_ = ViewState::Scan;
                         }
+                        pedalAway_ = false;
                         if (state_ == ViewState::Scan)
                             connectIndex = k;
                         else
@@ -726,6 +823,8 @@ void CoreViewModel::scanLoop()
                     ++index;
                 }
                 lost = k < 0 && !awaitingReturn_;
+                if (lost)
+                    pedalAway_ = true;
             }
         }
 
@@ -785,6 +884,7 @@ bool CoreViewModel::performUpdateToLatestVersion()
         if (job.files.empty())
             return false;
         updateStarted_ = true;
+        runningFamily_ = selectedDevice_->family;
         failureReason_.clear();
         awaitingReturn_ = false;
         lostDevice_ = false;
@@ -818,6 +918,7 @@ void CoreViewModel::performUpdateToFile(const std::vector<std::string>& paths)
         if (job.files.empty() && job.dfuName.empty())
             return;
         updateStarted_ = true;
+        runningFamily_ = selectedDevice_->family;
         failureReason_.clear();
         awaitingReturn_ = false;
         lostDevice_ = false;
@@ -909,7 +1010,13 @@ std::string CoreViewModel::stage(Job& job, const std::string& folder, bool useDf
 void CoreViewModel::refuse(const std::string& text)
 {
     forwardUpdate(text, 0);
+    {
+        std::lock_guard lock(mutex_);
+        failureReason_ = text;
+    }
+    // The refusal stays as long as a result does: it is the user's answer.
     setState(ViewState::UpdateResultFailed);
+    Timing::sleep(ms(3200));
     {
         std::lock_guard lock(mutex_);
         updateStarted_ = false;
@@ -1078,8 +1185,22 @@ void CoreViewModel::resultPhase(bool ok, bool server)
     {
         std::lock_guard lock(mutex_);
         lost = !ok && lostDevice_;
+        const auto unsent = ok ? std::vector<std::string>{} : controller_->unsentParts();
+        if (selectedDevice_ && (ok || !unsent.empty()))
+            setUnfinishedParts(selectedDevice_->esn, unsent);
+        std::string reason;
         if (lost)
-            failureReason_ = kInterruptedText;
+            reason = kInterruptedText;
+        else if (!ok && cancelReported_)
+            reason = controller_->leftInBootloader() ? kCancelledInBootloaderText : kCancelledText;
+        if (!unsent.empty()) {
+            std::string parts = partList(unsent);
+            parts[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(parts[0])));
+            const bool plural = unsent.size() > 1 || unsent.front().back() == 's';
+            reason += (reason.empty() ? "" : " ") + parts + (plural ? " were" : " was") + " not sent.";
+        }
+        if (!ok)
+            failureReason_ = reason;
     }
     setState(result);
     Timing::sleep(ms(200));

@@ -152,6 +152,16 @@ public:
     // Why the newest firmware could not be looked up (shown with the error
     // state); empty while nothing went wrong.
     std::string lookupFailureReason() const;
+    // Why the install button cannot act now (the newest firmware is still
+    // looked for, or could not be); empty while it can.
+    std::string installUnavailableReason() const;
+    // What the selected pedal still needs of an update that did not end: it
+    // waits in its bootloader, or lacks parts of a JQ release; empty without.
+    std::string finishNote() const;
+    // The pedal the window shows went: it is searched for until it is back.
+    bool isPedalAway() const;
+    // Why the update under way cannot be cancelled; empty when it can.
+    std::string cancelUnavailableReason() const;
 
     // ---- actions ----
     void viewBecameVisible() {}
@@ -265,6 +275,10 @@ private:
     bool awaitingReturn_ = false;
     // The update job's flow lost its device.
     bool lostDevice_ = false;
+    // The selected pedal is missing from the scanner's rounds.
+    bool pedalAway_ = false;
+    // The family byte of the pedal the update under way was started for.
+    std::uint8_t runningFamily_ = 0;
     const float progressFraction_ = 0;
 
     mutable std::mutex callbacksMutex_;

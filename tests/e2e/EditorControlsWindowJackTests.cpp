@@ -19,13 +19,21 @@
 #include "UI/Controllers/EditorPanel/EditorControls/IRButton/IRButton.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ImpulseSelectorControl/ImpulseSelectorControl.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
+#include "UI/Controllers/EditorPanel/EditorControls/RadioButtonControl/RadioButtonControl.h"
+#include "Editor/CendralJQEditor.h"
 #include "UI/Controllers/EditorPanel/EditorControls/ToggleButtons/ToggleButtons.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
+#include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
+#include "UI/Common/Models/EngineView.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "Models/PresetEngine.h"
 
 #include <QLabel>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -184,13 +192,67 @@ TEST_F(EditorControlsInTheWindow, AnOsmuthsListAndButtonAndACendralJQsAssignment
     })) << "no impulse-response manager window";
 }
 
+// A Cendral JQ with DUAL ROUTING off: REVERB 2 is greyed, says what enables
+// it and takes no click; a routing chosen on the DUAL/MIXER page enables it
+// and its page shows. The routing turned off on the pedal, which reports it:
+// the editor shows REVERB 1's page, and REVERB 2 is greyed again.
+TEST_F(EditorControlsInTheWindow, ACendralJQsReverbTwoFollowsItsRouting)
+{
+    const std::string serial = e2e::uniqueSerial("34", false);
+    start({"--stateful", "--trace", "--knob=DUAL=0", "Cendral JQ:00:0500:" + serial});
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    showPedal(serial);
+    if (HasFatalFailure())
+        return;
+    const auto pageButton = [&](const char* text) {
+        return shown<RadioButtonControl>([&](RadioButtonControl* view) { return view->onText == text; }, text);
+    };
+    const QString hint = QString::fromLatin1(Editor::CendralJQLayout::reverb2Hint);
+    QPointer<RadioButtonControl> reverb1 = pageButton("REVERB 1");
+    QPointer<RadioButtonControl> reverb2 = pageButton("REVERB 2");
+    ASSERT_TRUE(reverb1 && reverb2);
+    // The pedal's routing is off.
+    ASSERT_TRUE(pumpUntil([&] { return !reverb2->isEnabled; })) << "REVERB 2 was not greyed";
+    EXPECT_EQ(reverb2->buttonBackground->toolTip(), hint);
+    EXPECT_EQ(reverb2->buttonBackground->accessibleDescription(), hint);
+    EXPECT_TRUE(reverb1->buttonBackground->toolTip().isEmpty());
+    click(reverb2->buttonBackground);
+    EXPECT_TRUE(reverb1->value);
+    EXPECT_FALSE(reverb2->value);
+
+    // DUAL/MIXER, DUAL ROUTING: PARALLEL. REVERB 2 is enabled and shows its page.
+    auto* mixer = pageButton("DUAL/MIXER");
+    ASSERT_TRUE(mixer);
+    click(mixer->buttonBackground);
+    auto* routing = shown<DropDownControlView>(
+        [](DropDownControlView* view) { return view->name->text().trimmed().isEmpty(); }, "DUAL ROUTING list");
+    ASSERT_TRUE(routing);
+    std::size_t since = sim->output().size();
+    ASSERT_GE(choose(routing, [](const QString& title, int) { return title == "PARALLEL"; }), 0)
+        << "no PARALLEL routing in the list";
+    EXPECT_EQ(e2e::lineAfter(*sim, since, "set DUAL "), "set DUAL \"PARALLEL\"") << e2e::stateLines(*sim);
+    ASSERT_TRUE(pumpUntil([&] { return reverb2->isEnabled; }));
+    EXPECT_TRUE(reverb2->buttonBackground->toolTip().isEmpty());
+    click(reverb2->buttonBackground);
+    ASSERT_TRUE(pumpUntil([&] { return reverb2->value && !reverb1->value; }));
+
+    // The routing turned off on the pedal: REVERB 1's page, REVERB 2 greyed.
+    ASSERT_TRUE(sim->signal(SIGUSR1));
+    EXPECT_TRUE(pumpUntil([&] { return !reverb2->isEnabled && reverb1->value && !reverb2->value; }))
+        << "the editor did not follow the routing the pedal reported\n"
+        << e2e::stateLines(*sim);
+    EXPECT_EQ(reverb2->buttonBackground->toolTip(), hint);
+}
+
 // The Parrow's EFFECT TYPE lists its engines in the document's order; the
 // pedal takes its own engine number for the selector (seven before the
 // list's key, round twelve) and its working copy, read again after each
 // change, comes back with the engine picked. The control, TIME's text (the
 // time the knob's position stands for in the new engine's table) and the
 // working copy (what SAVE stores: its engine and its "Type encoder")
-// follow; undo gives the pedal back the engine it had before.
+// follow; undo gives the pedal back the engine it had before and redo the
+// pick, and the strip's badge follows both.
 TEST_F(EditorControlsInTheWindow, AParrowsEffectTypeReachesThePedalTheWorkingCopyAndTheHistory)
 {
     const std::string parrow = e2e::uniqueSerial("31", true);
@@ -248,9 +310,28 @@ TEST_F(EditorControlsInTheWindow, AParrowsEffectTypeReachesThePedalTheWorkingCop
     EXPECT_NE(current->getJsonParameters().find("\"Type encoder\":11"), std::string::npos)
         << current->getJsonParameters();
 
-    // Undo (Ctrl+Z's call) goes back one step of the history: the working
-    // copy (index 200) is written back with that step's engine, in the
-    // image's numbering (byte 3), and the control shows it.
+    // The strip's badge names the engine the pedal plays.
+    auto* top = controller->findChild<PresetTopPanelViewController*>();
+    ASSERT_TRUE(top);
+    const auto badge = [&] { return top->engineView()->engineLabel()->stringValue(); };
+    const auto letter = [](int key) {
+        return QString::fromStdString(Engine::getEngine(key, DC::Parrow).letter).toUpper();
+    };
+    EXPECT_TRUE(pumpUntil([&] { return badge() == letter(11); })) << badge().toStdString();
+    // Each letter the badge takes from here on, in order.
+    QStringList letters;
+    QObject::connect(top->engineView()->engineLabel(), &QLineEdit::textChanged,
+                     [&letters](const QString& text) { letters << text; });
+    // Once the badge has named the engine `wanted`, it names no other.
+    const auto stays = [&letters](const QString& wanted) {
+        const auto first = letters.indexOf(wanted);
+        return first >= 0 && std::all_of(letters.begin() + first, letters.end(),
+                                         [&](const QString& shown) { return shown == wanted; });
+    };
+
+    // Undo (the strip's button, as Ctrl+Z) goes back one step of the history:
+    // the working copy (index 200) is written back with that step's engine,
+    // in the image's numbering (byte 3); the control and the badge show it.
     const auto entries = device->history().entries();
     ASSERT_GE(entries.size(), 2u);
     std::string history;
@@ -263,14 +344,32 @@ TEST_F(EditorControlsInTheWindow, AParrowsEffectTypeReachesThePedalTheWorkingCop
     ASSERT_EQ(keys.count(title), 1u) << history;
     char engineByte[4];
     std::snprintf(engineByte, sizeof engineByte, "%02X ", keys.at(title));
-    const std::size_t since = sim->output().size();
-    device->selectPreviousHistory();
+    std::size_t since = sim->output().size();
+    ASSERT_TRUE(pumpUntil([&] { return top->buttonPreviousPreset()->isEnabled(); }));
+    letters.clear();
+    click(top->buttonPreviousPreset());
     const std::string restored = e2e::lineAfter(*sim, since, "in: F0 00 01 55 12 01 62 01 48 ");
     EXPECT_EQ(restored.substr(0, 34), "in: F0 00 01 55 12 01 62 01 48 " + std::string(engineByte))
         << history << "\n"
         << e2e::stateLines(*sim);
     EXPECT_TRUE(pumpUntil([&] { return type->mainContainer->middleText == QString::fromStdString(title); }))
         << type->mainContainer->middleText.toStdString() << " " << history;
+    EXPECT_TRUE(pumpUntil([&] { return badge() == letter(keys.at(title)); }))
+        << badge().toStdString() << " after undoing to " << title;
+    EXPECT_TRUE(stays(letter(keys.at(title)))) << letters.join(' ').toStdString() << " after undoing to " << title;
+
+    // Redo (the strip's other button, as Ctrl+Shift+Z): Pattern again, on the
+    // pedal, in the control and in the badge.
+    since = sim->output().size();
+    ASSERT_TRUE(pumpUntil([&] { return top->buttonNextPreset()->isEnabled(); }));
+    letters.clear();
+    click(top->buttonNextPreset());
+    const std::string redone = e2e::lineAfter(*sim, since, "in: F0 00 01 55 12 01 62 01 48 ");
+    EXPECT_EQ(redone.substr(0, 34), "in: F0 00 01 55 12 01 62 01 48 0B ") << e2e::stateLines(*sim);
+    EXPECT_TRUE(pumpUntil([&] { return type->mainContainer->middleText == "Pattern"; }))
+        << type->mainContainer->middleText.toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return badge() == letter(11); })) << badge().toStdString() << " after the redo";
+    EXPECT_TRUE(stays(letter(11))) << letters.join(' ').toStdString() << " after the redo";
 }
 
 // A pedal that answers a parameter frame (its control change) and a read of

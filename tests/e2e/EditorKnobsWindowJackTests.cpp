@@ -4,7 +4,7 @@
 // own knob reaches the editor, and the Lirra's lag time turns along its
 // curve; on a Parrow a drag reaches the pedal as a parameter frame, the
 // pedal's knob comes back, and in P1 assignment a badge click assigns the
-// knob.
+// knob. A knob of each takes the focus by Tab and steps by the keys alone.
 
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
@@ -16,13 +16,16 @@
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 
 #include <csignal>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace {
@@ -57,6 +60,24 @@ std::shared_ptr<Editor::Control> nodeOf(RadialSliderControlView* knob)
     return std::static_pointer_cast<Editor::Control>(knob->model()->node());
 }
 
+// A key as the keyboard gives it: pressed and let go on the widget that has
+// the focus in `window`, or on the window when none has. A window that lost
+// its activation to another of the process's (an alert, a tooltip) gets it
+// back first, with the focus it kept.
+void key(Qt::Key key, QWidget* window)
+{
+    if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window) {
+        window->activateWindow();
+        pumpUntil([&] { return window->isActiveWindow(); });
+    }
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus ? focus : window;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target, &release);
+}
+
 // The window on the engine and a tracing stateful simulator of one pedal,
 // the pedal of the model code given to start() current.
 class KnobsInTheWindow : public e2e::EditorWindowTest {
@@ -68,6 +89,49 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         showPedal(serial);
+    }
+
+    // Tab from where the window's focus is until `target` has it; false when
+    // it never comes round.
+    bool tabTo(QWidget* target)
+    {
+        window->activateWindow();
+        if (!pumpUntil([&] { return window->isActiveWindow(); }))
+            return false;
+        for (int step = 0; step < 300 && QApplication::focusWidget() != target; ++step)
+            key(Qt::Key_Tab, &*window);
+        return QApplication::focusWidget() == target;
+    }
+
+    // Each key of `keys` on the knob that has the focus: its position moves
+    // as `expected` says of the one before, and the pedal hears each value as
+    // the line `heard` makes of the knob's node value.
+    void stepByKeys(RadialSliderControlView* knob, const std::function<std::string(std::int64_t)>& heard)
+    {
+        const auto node = nodeOf(knob);
+        const std::int32_t low = static_cast<std::int32_t>(std::min(knob->minV, knob->maxV));
+        const std::int32_t high = static_cast<std::int32_t>(std::max(knob->minV, knob->maxV));
+        const std::int32_t page = std::max(1, static_cast<int>(std::lround((high - low + 1) / 10.0)));
+        const struct {
+            Qt::Key key;
+            std::function<std::int32_t(std::int32_t)> expected;
+        } steps[] = {
+            {Qt::Key_Home, [&](std::int32_t) { return low; }},
+            {Qt::Key_Up, [&](std::int32_t at) { return std::min(high, at + 1); }},
+            {Qt::Key_PageUp, [&](std::int32_t at) { return std::min(high, at + page); }},
+            {Qt::Key_Down, [&](std::int32_t at) { return std::max(low, at - 1); }},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+            const std::int32_t wanted = step.expected(knob->value());
+            const std::size_t since = sim->output().size();
+            key(step.key, &*window);
+            EXPECT_EQ(knob->value(), wanted);
+            EXPECT_EQ(QApplication::focusWidget(), knob);
+            EXPECT_TRUE(waitForLine(*sim, heard(node->value.load()), since))
+                << "the step did not reach the pedal as " << heard(node->value.load()) << "\n"
+                << e2e::stateLines(*sim);
+        }
     }
 
     // The knob of the shown page captioned `caption`, once its node holds the
@@ -178,6 +242,37 @@ TEST_F(KnobsInTheWindow, TheParrowsMixKnobAndItsP1Badge)
     ASSERT_TRUE(legacy);
     EXPECT_TRUE(pumpUntil([&] { return legacy->getAssignment().p1 == id.toStdString(); }))
         << "the Parrow holds " << legacy->getAssignment().p1;
+}
+
+// A knob of each protocol by the keyboard alone: Tab brings the focus to
+// it, the keys step it, and the pedal takes each value.
+TEST_F(KnobsInTheWindow, TheRuvennasSpringKnobByTheKeyboardAlone)
+{
+    start("0x1304", "--knob=Spring=123", false);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    RadialSliderControlView* spring = knob(QStringLiteral("SPRING"));
+    ASSERT_TRUE(spring);
+    // Once the pedal's presets are read, as on the Parrow below.
+    ASSERT_TRUE(pumpUntil([&] { return device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s))
+        << "the Ruvenna's presets were not read";
+    ASSERT_TRUE(tabTo(spring)) << "Tab never reached the knob";
+    stepByKeys(spring, [](std::int64_t value) { return "set Spring " + std::to_string(value); });
+}
+
+TEST_F(KnobsInTheWindow, TheParrowsMixKnobByTheKeyboardAlone)
+{
+    start("0x1201", "--knob=14=100", true);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    RadialSliderControlView* mix = knob(QStringLiteral("MIX"));
+    ASSERT_TRUE(mix);
+    // Once the pedal's presets are read: a read still under way would bring
+    // back the value it held before.
+    ASSERT_TRUE(pumpUntil([&] { return device->mStorageState.load() == DC::DeviceStorageState::LOADED; }, 120s))
+        << "the Parrow's presets were not read";
+    ASSERT_TRUE(tabTo(mix)) << "Tab never reached the knob";
+    stepByKeys(mix, [](std::int64_t value) { return "param 14 " + std::to_string(value); });
 }
 
 // The Lirra's LAG TIME turns along its curve, mapped once, in the engine: a

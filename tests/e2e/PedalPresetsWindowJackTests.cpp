@@ -2,13 +2,16 @@
 // the real engine against a stateful simulated Osmuth over JACK: its slots
 // listed, a double click loads one, a rename written and read back, copy and
 // paste, a drag that swaps two slots, and File > Export Presets… with a file
-// that is written and one that cannot be.
+// that is written and one that cannot be. Beside an Osmuth, a Parrow is not
+// offered a paste of the Osmuth's presets, and a paste onto another slot than
+// the one the pedal plays marks that slot alone.
 
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
+#include "EditorWindowJackSupport.h"
 #include "EngineLogCapture.h"
 #include "EventLoopSupport.h"
 #include "JackTestSupport.h"
@@ -20,8 +23,14 @@
 #include "Shell/ControllerFactory.h"
 #include "UI/Common/Seams/FileDialogService.h"
 #include "UI/Common/Widgets/OrvelButton.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelContextMenu.h"
+#include "UI/Common/Widgets/ContextMenu/OrvelMenuItem.h"
+#include "UI/Common/Widgets/Popups/PopupWindowView.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
+#include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
+#include "UI/Controllers/PresetTopPanel/PresetTopPanelViewController.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
 #include "UI/Window/MainWindow.h"
 #include "UI/Window/MainWindowController.h"
@@ -342,4 +351,128 @@ TEST(PedalPresetsInTheWindow, ListsLoadsRenamesPastesSwapsAndExports)
     Core::Instance()->dataManager.store(previousData);
     manager->terminate();
     manager.reset();
+}
+
+namespace {
+
+// The window of the editor's tests, with a copy buffer of its own.
+class PedalPresetsOfTwoModels : public e2e::EditorWindowTest {
+protected:
+    void SetUp() override { previousData = Core::Instance()->dataManager.exchange(std::make_shared<DataManager>()); }
+    void TearDown() override
+    {
+        EditorWindowTest::TearDown();
+        Core::Instance()->dataManager.store(previousData);
+    }
+    std::shared_ptr<DataManager> previousData;
+};
+
+} // namespace
+
+// An Osmuth's slot copied, then the Parrow made current: its slot menu shows
+// Paste disabled and Ctrl+V asks for no overwrite; the buffer is kept, and
+// the Osmuth, current again, is offered it. Pasted there onto a slot the
+// pedal does not play, it marks that slot, not the current preset.
+TEST_F(PedalPresetsOfTwoModels, APasteIsOfferedForThePedalsModelAndMarksOnlyItsSlot)
+{
+    const std::string osmuth = e2e::uniqueSerial("2E", false);
+    const std::string parrow = e2e::uniqueSerial("33", true);
+    start({"--stateful", "Osmuth:00:0500:" + osmuth, "Parrow:00:0300:" + parrow});
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    auto* list = controller->findChild<PedalPresetsViewController*>();
+    ASSERT_TRUE(list);
+    auto* table = list->tableView();
+    const auto listed = [&](int count) {
+        const auto shown = list->adapter()->getPresetList();
+        return static_cast<int>(shown.size()) >= count && !list->adapter()->getLoadingState() &&
+               std::all_of(shown.begin(), shown.begin() + count, [](const auto& row) { return row->presetName; }) &&
+               list->adapter()->getCurrentDeviceConnected();
+    };
+    const auto centre = [&](int row) {
+        table->scrollTo(table->model()->index(row, 0));
+        return table->visualRect(table->model()->index(row, 0)).center();
+    };
+    const auto pasteRow = [&]() -> OrvelMenuItem* {
+        auto* menu = qobject_cast<OrvelContextMenu*>(ContextMenuObserver::shared().openMenu());
+        if (!menu)
+            return nullptr;
+        for (OrvelMenuItem* row : menu->items())
+            if (row->titleLabel() && row->titleLabel()->stringValue() == QStringLiteral("Paste"))
+                return row;
+        return nullptr;
+    };
+    const auto rightClick = [&](int row) {
+        const QPoint at = centre(row);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(table->viewport()->mapToGlobal(at)),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(table->viewport()->mapToGlobal(at)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &release);
+    };
+
+    // Ctrl+C on the Osmuth's slot 1.
+    showPedal(osmuth);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(pumpUntil([&] { return listed(4); }, 120s)) << "the Osmuth's slots were not listed";
+    click(table->viewport(), centre(1));
+    table->setFocus();
+    key(table, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return list->adapter()->getShortcutsEnabled({2}).paste; }))
+        << "the copy buffer stayed empty";
+
+    // The Parrow: slot 1B's menu has Paste disabled, Ctrl+V there asks nothing.
+    showPedal(parrow);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(pumpUntil([&] { return listed(4); }, 120s)) << "the Parrow's slots were not listed";
+    EXPECT_FALSE(list->adapter()->getShortcutsEnabled({3}).paste);
+    rightClick(3);
+    OrvelMenuItem* paste = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (paste = pasteRow()) != nullptr; })) << "no slot menu with a Paste row";
+    EXPECT_FALSE(paste->isActive) << "Paste is offered for an Osmuth's preset";
+    ContextMenuObserver::shared().willOpenContextMenu(nullptr);
+    click(table->viewport(), centre(3));
+    table->setFocus();
+    key(table, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(list->adapter()->pasteTargetRow(), -1);
+    EXPECT_TRUE(controller->shownAlerts().isEmpty()) << "an overwrite was asked for";
+    EXPECT_EQ(Core::Instance()->dataManager.load()->getDraggedPresets().size(), 1u) << "the buffer was used up";
+
+    // The Osmuth again: its own preset is offered. Ctrl+V on slot 2, REPLACE:
+    // slot 2 is marked and WRITE offered; the preset the pedal plays is not
+    // marked, so the strip shows no changed badge.
+    showPedal(osmuth);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(pumpUntil([&] { return listed(4) && list->adapter()->getShortcutsEnabled({2}).paste; }))
+        << "the Osmuth is not offered its own preset";
+    auto* top = controller->findChild<PresetTopPanelViewController*>();
+    auto* panel = controller->findChild<RightPedalPanelViewController*>();
+    ASSERT_TRUE(top && panel);
+    const int playing = device->getCurrentStatePtr()->mCurrentPresetNumber.load();
+    ASSERT_NE(playing, 2);
+    ASSERT_FALSE(top->changedBadge()->isVisible()) << "the Osmuth's preset was marked before the paste";
+    ASSERT_FALSE(panel->writeButton()->isEnabled());
+    click(table->viewport(), centre(2));
+    table->setFocus();
+    key(table, Qt::Key_V, Qt::ControlModifier);
+    AlertMenuViewController* alert = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto shown = controller->shownAlerts();
+        alert = shown.isEmpty() ? nullptr : qobject_cast<AlertMenuViewController*>(shown.back());
+        return alert && labelText(alert, "title") == "CONFIRM PRESET OVERWRITE";
+    })) << "no overwrite was asked for";
+    alert->confirmButton()->click();
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto shown = list->adapter()->getPresetList();
+        return shown.size() > 2 && shown[2]->isChanged;
+    })) << "the pasted slot is not marked";
+    // WRITE is offered by the report that follows the pedal's mark.
+    ASSERT_TRUE(pumpUntil([&] { return panel->writeButton()->isEnabled(); }));
+    EXPECT_FALSE(top->changedBadge()->isVisible()) << "the preset the pedal plays was marked changed";
+    EXPECT_FALSE(device->isChanged());
+    EXPECT_EQ(device->getCurrentStatePtr()->mCurrentPresetNumber.load(), playing);
 }

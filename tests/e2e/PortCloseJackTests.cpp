@@ -10,12 +10,15 @@
 #include <jack/midiport.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <condition_variable>
 #include <mutex>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,50 +194,100 @@ TEST(PortCloseOnJack, AnOutputLetGoWhileItsMessagesWaitLeavesNoCycleReadingItsQu
     }
 }
 
+// An input of the back end, opened from the watch's silent source, and an
+// output opened towards that input, found in the output's list: the
+// output's one peer is the input. What the input receives is kept.
+class Loopback {
+public:
+    Loopback(MidiIO::Backend& backend, const PortWatch& watch, bool ignoreTiming)
+    {
+        const std::string tag = std::to_string(getpid());
+        input_ = backend.createInput("Orvel", 100);
+        output_ = backend.createOutput("Orvel");
+        if (!input_ || !output_)
+            return;
+        const auto indexOf = [](MidiIO::Port& port, const std::string& name) {
+            unsigned index = 0;
+            while (index < port.getPortCount() && port.getPortName(index) != name)
+                ++index;
+            return index;
+        };
+        input_->ignoreTypes(false, ignoreTiming, true);
+        if (!input_->openPort(indexOf(*input_, watch.sourceName()), "loop-in-" + tag))
+            return;
+        input_->setCallback([this](MidiIO::Bytes message, double stamp) {
+            std::lock_guard lock(mutex_);
+            received_.emplace_back(message.begin(), message.end());
+            stamps_.push_back(stamp);
+            arrived_.notify_all();
+        });
+        std::string inputName;
+        for (unsigned index = 0, count = output_->getPortCount(); index < count; ++index)
+            if (output_->getPortName(index).ends_with(":loop-in-" + tag))
+                inputName = output_->getPortName(index);
+        // Sent at once after the open: what is sent before the server's
+        // cycles show the connection waits for it.
+        open_ = !inputName.empty() && output_->openPort(indexOf(*output_, inputName), "loop-out-" + tag);
+    }
+    ~Loopback()
+    {
+        if (input_) {
+            input_->cancelCallback();
+            input_->closePort();
+        }
+        if (output_)
+            output_->closePort();
+    }
+    bool open() const { return open_; }
+    bool send(const MidiIO::Message& message) { return output_->sendMessage(MidiIO::Bytes(message)); }
+    // What arrived once `count` messages have, or empty when they do not.
+    std::optional<std::vector<MidiIO::Message>> waitFor(std::size_t count)
+    {
+        std::unique_lock lock(mutex_);
+        if (!arrived_.wait_for(lock, 60s, [&] { return received_.size() >= count; }))
+            return std::nullopt;
+        return received_;
+    }
+    // What arrived up to and with `last`, taken away, once it has.
+    std::optional<std::vector<MidiIO::Message>> takeThrough(const MidiIO::Message& last)
+    {
+        std::unique_lock lock(mutex_);
+        auto at = received_.end();
+        if (!arrived_.wait_for(lock, 60s, [&] {
+                at = std::find(received_.begin(), received_.end(), last);
+                return at != received_.end();
+            }))
+            return std::nullopt;
+        std::vector<MidiIO::Message> taken(received_.begin(), at + 1);
+        received_.erase(received_.begin(), at + 1);
+        return taken;
+    }
+    std::vector<double> stamps()
+    {
+        std::lock_guard lock(mutex_);
+        return stamps_;
+    }
+
+private:
+    std::unique_ptr<MidiIO::Input> input_;
+    std::unique_ptr<MidiIO::Output> output_;
+    bool open_ = false;
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<MidiIO::Message> received_; // guarded by mutex_
+    std::vector<double> stamps_;            // guarded by mutex_
+};
+
 // What an output sends reaches an input of the same client as the peer sent
 // it: a system-exclusive message split over several events arrives whole,
 // the kinds an input ignores do not arrive, and the rest keep their order.
 TEST(PortCloseOnJack, MessagesReachAnInputWholeAndInOrder)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
-    const std::string tag = std::to_string(getpid());
     PortWatch watch;
     ASSERT_TRUE(watch.ready());
-    // An input of the back end, opened from the watch's silent source, and
-    // an output opened towards that input, found in the output's list: the
-    // output's one peer is the input.
-    auto input = backend->createInput("Orvel", 100);
-    auto source = backend->createOutput("Orvel");
-    ASSERT_TRUE(input && source);
-    const auto indexOf = [](MidiIO::Port& port, const std::string& name) {
-        unsigned index = 0;
-        while (index < port.getPortCount() && port.getPortName(index) != name)
-            ++index;
-        return index;
-    };
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<MidiIO::Message> received; // guarded by mutex
-    std::vector<double> stamps;            // guarded by mutex
-    input->ignoreTypes(false, true, true);
-    ASSERT_TRUE(input->openPort(indexOf(*input, watch.sourceName()), "loop-in-" + tag));
-    input->setCallback([&](MidiIO::Bytes message, double stamp) {
-        std::lock_guard lock(mutex);
-        received.emplace_back(message.begin(), message.end());
-        stamps.push_back(stamp);
-        arrived.notify_all();
-    });
-    std::string inputName;
-    {
-        const unsigned count = source->getPortCount();
-        for (unsigned index = 0; index < count; ++index)
-            if (source->getPortName(index).ends_with(":loop-in-" + tag))
-                inputName = source->getPortName(index);
-    }
-    ASSERT_FALSE(inputName.empty()) << "the input is not listed";
-    // Sent at once after the open: what is sent before the server's cycles
-    // show the connection waits for it.
-    ASSERT_TRUE(source->openPort(indexOf(*source, inputName), "loop-out-" + tag));
+    Loopback loop(*backend, watch, true);
+    ASSERT_TRUE(loop.open()) << "the loop's ports did not open";
 
     std::vector<unsigned char> longSysEx(3000, 0x11);
     longSysEx.front() = 0xF0;
@@ -250,22 +303,93 @@ TEST(PortCloseOnJack, MessagesReachAnInputWholeAndInOrder)
         {0xB0, 0x07, 0x64},
     };
     for (const auto& message : sent)
-        ASSERT_TRUE(source->sendMessage(MidiIO::Bytes(message.data(), message.size())));
+        ASSERT_TRUE(loop.send(message));
     const std::vector<MidiIO::Message> expected{
         {0x90, 0x40, 0x7F},
         {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0x01, 0x02, 0x03, 0x04, 0xF7},
         longSysEx,
         {0xB0, 0x07, 0x64},
     };
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(arrived.wait_for(lock, 60s, [&] { return received.size() >= expected.size(); }));
-    EXPECT_EQ(received, expected);
-    for (double stamp : stamps)
+    const auto received = loop.waitFor(expected.size());
+    ASSERT_TRUE(received);
+    EXPECT_EQ(*received, expected);
+    for (double stamp : loop.stamps())
         EXPECT_GE(stamp, 0.0);
-    lock.unlock();
-    input->cancelCallback();
-    input->closePort();
-    source->closePort();
+}
+
+// System-exclusive messages split into events, with real-time messages
+// between their parts and messages whose end never comes (a pedal reset, a
+// USB hiccup), as an input of the engine takes them (timing kept, active
+// sensing ignored): each message arrives whole, each clock on its own in its
+// place, and a cut message costs only itself. Each case ends with a control
+// change of its own, which all before it have reached the input ahead of.
+TEST(PortCloseOnJack, SplitMessagesComeWholeClocksApartAndACutMessageCostsOnlyItself)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    PortWatch watch;
+    ASSERT_TRUE(watch.ready());
+    Loopback loop(*backend, watch, false);
+    ASSERT_TRUE(loop.open()) << "the loop's ports did not open";
+
+    struct Case {
+        std::string name;
+        std::vector<MidiIO::Message> events;
+        std::vector<MidiIO::Message> expected;
+    };
+    std::vector<Case> cases{
+        {"clocks between the parts",
+         {{0xF0, 0x7E, 0x01}, {0xF8}, {0x02, 0x03}, {0xF8}, {0xFA}, {0x04, 0xF7}},
+         {{0xF8}, {0xF8}, {0xFA}, {0xF0, 0x7E, 0x01, 0x02, 0x03, 0x04, 0xF7}}},
+        {"active sensing between the parts", {{0xF0, 0x01}, {0xFE}, {0x02, 0xF7}}, {{0xF0, 0x01, 0x02, 0xF7}}},
+        {"a clock inside a part", {{0xF0, 0x01, 0xF8, 0x02}, {0x03, 0xF7}}, {{0xF8}, {0xF0, 0x01, 0x02, 0x03, 0xF7}}},
+        {"a message whose end never comes, then the next",
+         {{0xF0, 0x00, 0x20, 0x31}, {0x01, 0x02}, {0xF0, 0x7E, 0x7F, 0x06, 0x01}, {0xF7}},
+         {{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}}},
+        {"a message cut by a control change",
+         {{0xF0, 0x01, 0x02}, {0xB0, 0x07, 0x64}, {0xF0, 0x09}, {0xF7}},
+         {{0xB0, 0x07, 0x64}, {0xF0, 0x09, 0xF7}}},
+    };
+    // Messages of up to 12,000 bytes, each split into events of 1 to 3,000
+    // bytes, with clocks between the parts; every fifth one never ends.
+    std::mt19937 random(128);
+    auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    for (int round = 0; round < 40; ++round) {
+        MidiIO::Message message(2 + below(12000), 0);
+        for (auto& byte : message)
+            byte = static_cast<unsigned char>(below(0x80));
+        message.front() = 0xF0;
+        message.back() = 0xF7;
+        const bool cut = round % 5 == 4;
+        Case c{"random message " + std::to_string(round) + (cut ? ", cut" : ""), {}, {}};
+        for (std::size_t at = 0; at < message.size();) {
+            const std::size_t size = std::min(message.size() - at, 1 + below(3000));
+            if (cut && at + size == message.size())
+                break;
+            c.events.emplace_back(message.begin() + static_cast<std::ptrdiff_t>(at),
+                                  message.begin() + static_cast<std::ptrdiff_t>(at + size));
+            at += size;
+            if (at < message.size() && below(2) == 0) {
+                c.events.push_back({0xF8});
+                c.expected.push_back({0xF8});
+            }
+        }
+        if (!cut)
+            c.expected.push_back(message);
+        cases.push_back(std::move(c));
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        for (const auto& event : c.events)
+            ASSERT_TRUE(loop.send(event));
+        const MidiIO::Message end{0xB0, 0x7F, static_cast<unsigned char>(i & 0x7F)};
+        ASSERT_TRUE(loop.send(end));
+        auto received = loop.takeThrough(end);
+        ASSERT_TRUE(received) << "the case's end did not arrive";
+        received->pop_back();
+        EXPECT_EQ(received->size(), c.expected.size());
+        EXPECT_TRUE(*received == c.expected);
+    }
 }
 
 // A program that ends takes its clients out of the graph first: the

@@ -78,6 +78,7 @@ struct SheetModel : SaveAsOutput {
         ++models;
     }
     void libraryModelUpdated(const PresetList::NodeList&) override {}
+    std::function<void(const std::string&)> libraryNotSavedNotice() const override { return nullptr; }
     PresetList::NodeList library;
     std::vector<std::shared_ptr<PedalPreset>> pedal;
     int models = 0;

@@ -193,25 +193,63 @@ TEST(UpdaterViewModelOnJack, TheServersFaultsShowAndACurrentPedalIsInstalledAgai
                             : std::string("The update server could not be reached: http://127.0.0.1:1"));
     }
 
-    // The file's download is cut short: refused with the download's text, nothing sent.
-    rig.server.setRules("{\"/files/Tivik_0113_fwu.syx\": {\"cut\": 40}}");
-    rig.publish("Tivik", keyValue(0x1904), 0x1904, "1.13", {{"Tivik_0113_fwu.syx", bytesOfMessages(newer)}});
-    rig.useServer(rig.server.url());
-    {
+    // A release the server cannot deliver whole, or that is not this pedal's:
+    // the error page says which file, no version is shown, nothing is
+    // offered, here or in the right panel (which asks the same repository).
+    const std::string filePath = "/files/Tivik_0113_fwu.syx";
+    const std::string address = rig.server.url() + filePath;
+    const struct {
+        const char* what;
+        std::string rule;
+        std::vector<unsigned char> served;
+        std::string reason;
+    } faults[] = {
+        {"cut short", "{\"cut\": 40}", bytesOfMessages(newer),
+         "The update server's file for this pedal could not be downloaded: " + address},
+        {"missing", "{\"status\": 404}", bytesOfMessages(newer),
+         "The update server's file for this pedal could not be downloaded: " + address},
+        {"another model's", "{}",
+         bytesOfMessages(PedalSim::testImage(PedalSim::findModel("Kelvane").value(), "0113", 3)),
+         "The update server's file is not firmware for this pedal: Tivik_0113_fwu.syx"},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.what);
+        rig.server.setRules("{\"" + filePath + "\": " + fault.rule + "}");
+        rig.publish("Tivik", keyValue(0x1904), 0x1904, "1.13", {{"Tivik_0113_fwu.syx", fault.served}});
+        rig.useServer(rig.server.url());
         auto session = rig.open(tivik);
         ASSERT_TRUE(session->vm);
         auto& vm = *session->vm;
-        // The release is known, its file not: its version cannot be read from it.
-        ASSERT_TRUE(session->waitSelected());
-        const auto from = session->record.stateCount();
         const auto simFrom = rig.mark();
-        EXPECT_TRUE(vm.performUpdateToLatestVersion());
-        EXPECT_TRUE(session->waitStates(from, {3, 5, 2}))
-            << ::testing::PrintToString(session->record.statesAfter(from));
-        EXPECT_EQ(session->record.countText("Firmware download failed: Tivik_0113_fwu.syx"), 1);
-        ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
-        EXPECT_FALSE(vm.jobRunning());
+        EXPECT_TRUE(session->waitFor([&] { return vm.getState() == ViewState::Error; })) << vm.getLatestVersion();
+        EXPECT_EQ(vm.lookupFailureReason(), fault.reason);
+        EXPECT_EQ(vm.getLatestVersion(), "-");
+        EXPECT_EQ(vm.isUpdateAvailable(), Updater::AvailabilityUnknown);
+        EXPECT_EQ(vm.installUnavailableReason(), fault.reason);
+        EXPECT_TRUE(vm.isLocalUpdateAvailable());
+        EXPECT_FALSE(vm.performUpdateToLatestVersion());
+        std::promise<std::shared_ptr<Updater::Version>> offered;
+        Updater::FirmwareRepository::Instance()->getVersion(
+            0x1904, [&offered](std::shared_ptr<Updater::Version> version) { offered.set_value(std::move(version)); });
+        EXPECT_EQ(offered.get_future().get(), nullptr);
         EXPECT_EQ(updateTrafficSince(rig.sim.output(), simFrom), 0u);
+    }
+
+    // A slow look-up: the install takes no click until it answers, and says why.
+    {
+        SCOPED_TRACE("slow look-up");
+        rig.server.setRules("{\"" + index + "\": {\"wait\": \"go\"}}");
+        rig.publish("Tivik", keyValue(0x1904), 0x1904, "1.13", {{"Tivik_0113_fwu.syx", bytesOfMessages(newer)}});
+        rig.useServer(rig.server.url());
+        auto session = rig.open(tivik);
+        ASSERT_TRUE(session->vm);
+        auto& vm = *session->vm;
+        ASSERT_TRUE(session->waitFor([&] { return vm.getState() == ViewState::DeviceInfo; }));
+        EXPECT_EQ(vm.getLatestVersion(), "...");
+        EXPECT_EQ(vm.installUnavailableReason(), "Looking for the newest firmware...");
+        rig.server.release("go");
+        EXPECT_TRUE(session->waitFor([&] { return vm.isUpdateAvailable() == Updater::AvailabilityNewer; }));
+        EXPECT_EQ(vm.installUnavailableReason(), "");
     }
 
     // Current already; asked to, it installs the release again.
@@ -260,6 +298,15 @@ TEST(UpdaterViewModelOnJack, TheServersFaultsShowAndACurrentPedalIsInstalledAgai
             << ::testing::PrintToString(session->record.statesAfter(from)) << rig.sim.output();
         EXPECT_TRUE(session->waitFor([&] { return session->vm->getDeviceVersion() == "1.13"; }));
         ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
+        // The result stays: the look-ups the window keeps making, one every
+        // 2 s, say the missing server at the install button only. Ten rounds
+        // of the scanner take 3 s at the least.
+        ASSERT_TRUE(rig.scanner.waitForRounds(10, 2min));
+        EXPECT_EQ(session->vm->getState(), ViewState::DeviceInfo)
+            << ::testing::PrintToString(session->record.statesAfter(from));
+        const auto after = session->record.statesAfter(from);
+        EXPECT_EQ(std::count(after.begin(), after.end(), static_cast<int>(ViewState::Error)), 0);
+        EXPECT_EQ(session->vm->installUnavailableReason(), "No update server is set.");
     }
     EXPECT_EQ(recordedImage(rig.dir, "Tivik", tivik), PedalSim::fileBytes(newer));
 }
@@ -350,7 +397,9 @@ TEST(UpdaterViewModelOnJack, APedalGoneMidProgrammingEndsInterruptedAndIsFinishe
             << ::testing::PrintToString(session->record.statesAfter(from));
         EXPECT_TRUE(session->waitFor([&] { return !vm.jobRunning(); }));
         EXPECT_EQ(vm.getState(), ViewState::UpdateResultFailed);
-        EXPECT_EQ(vm.failureReason(), "The update was interrupted. Connect the pedal again to finish it.");
+        // The JQ names the part it did not get whole.
+        EXPECT_EQ(vm.failureReason(), std::string("The update was interrupted. Connect the pedal again to finish it.") +
+                                          (c.jqPart ? " The user code was not sent." : ""));
 
         // Back: found, and offered the update that finishes it.
         from = session->record.stateCount();
@@ -518,6 +567,7 @@ TEST(UpdaterViewModelOnJack, ACancelInTheMiddleOfAJQUpdateEndsItFailed)
     EXPECT_EQ(session->record.countText("Canceling..."), 1);
     ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
     EXPECT_FALSE(vm.jobRunning());
+    EXPECT_EQ(vm.failureReason(), "The update was cancelled. The user code was not sent.");
     // Nothing of the second file was reported sent.
     const auto after = session->record.textList();
     EXPECT_TRUE(std::none_of(after.begin() + static_cast<std::ptrdiff_t>(texts), after.end(), [](const std::string& t) {
@@ -526,6 +576,219 @@ TEST(UpdaterViewModelOnJack, ACancelInTheMiddleOfAJQUpdateEndsItFailed)
     // The reset restarted the pedal on its ports.
     EXPECT_NE(rig.sim.output().find("plugged CendralJQ MIDI 1", simFrom), std::string::npos)
         << rig.sim.output().substr(simFrom);
+}
+
+// A Cendral JQ 2.00 taking 2.20 from the server goes once it has restarted
+// after its code parts: the updater had seen it back on its ports, and asks
+// it again there. The run ends as interrupted as soon as it has gone (only
+// that ends it: its return limit is an hour), saying that the impulse
+// response was not sent; the pedal back, on the firmware of its code parts,
+// is offered the update that finishes it, which sends it.
+TEST(UpdaterViewModelOnJack, AJQGoneAfterItsResetEndsInterruptedNamingWhatItLacksAndIsFinishedWhenBack)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    const auto model = PedalSim::findModel("Cendral JQ").value();
+    const std::string jq = serialOf("1801", "1414");
+    Rig rig(backend, {"--trace", "Cendral JQ:00:0200:" + jq});
+    rig.publish("CendralJQ", keyValue(0x1801), 0x1801, "2.20",
+                {{"CendralJQ_0220_fwu.syx", bytesOfMessages(PedalSim::jqTestPart(model, '"', "0220", 4, 64))},
+                 {"jq_rootfs.syx", bytesOfMessages(PedalSim::jqTestPart(model, '&', "0220", 4, 64))},
+                 {"Room.syx", bytesOfMessages(PedalSim::jqTestIr(model, "Room", 3000, 512))}});
+    auto timing = Updater::Timing::current();
+    timing.kavrinth.jqReturn = std::chrono::hours(1);
+    const Updater::ScopedTiming onlyItsGoingEndsTheWait(timing);
+    const auto fault = rig.start({jq});
+    ASSERT_TRUE(fault.empty()) << fault;
+    auto session = rig.open(jq);
+    ASSERT_TRUE(session->vm);
+    auto& vm = *session->vm;
+    ASSERT_TRUE(session->waitSelected());
+    ASSERT_TRUE(session->waitFor([&] { return vm.isUpdateAvailable() == Updater::AvailabilityNewer; }))
+        << vm.getLatestVersion();
+
+    auto from = session->record.stateCount();
+    const auto simFrom = rig.mark();
+    ASSERT_TRUE(vm.performUpdateToLatestVersion());
+    ASSERT_TRUE(rig.sim.waitForOutput(
+        [&](const std::string& text) {
+            const auto reset = text.find("in: F0 00 01 55 18 01 1B 09 58 F7", simFrom);
+            return reset != std::string::npos && text.find("in: F0 7E 7F 06 01 F7", reset) != std::string::npos;
+        },
+        2min))
+        << rig.sim.output().substr(simFrom);
+    ASSERT_TRUE(rig.sim.signal(SIGTERM));
+    EXPECT_TRUE(session->waitStates(from, {3, 5, 5})) << ::testing::PrintToString(session->record.statesAfter(from));
+    EXPECT_TRUE(session->waitFor([&] { return !vm.jobRunning(); }));
+    EXPECT_EQ(vm.getState(), ViewState::UpdateResultFailed);
+    EXPECT_EQ(vm.failureReason(),
+              "The update was interrupted. Connect the pedal again to finish it. The impulse responses were not sent.");
+    EXPECT_EQ(rig.sim.output().find("in: F0 00 01 55 18 01 50 01", simFrom), std::string::npos)
+        << "an impulse response frame was sent";
+
+    // Back, on the firmware its code parts brought.
+    from = session->record.stateCount();
+    e2e::SimProcess back({"--record=" + rig.dir.path.string(), "Cendral JQ:00:0220:" + jq});
+    ASSERT_TRUE(back.waitReady(15s)) << back.output();
+    ASSERT_TRUE(session->waitFor([&] {
+        return vm.getState() == ViewState::DeviceInfo && vm.isUpdateAvailable() == Updater::AvailabilityNewer &&
+               vm.getLatestVersion() == "2.20";
+    })) << ::testing::PrintToString(session->record.statesAfter(from))
+        << vm.getLatestVersion() << "\n"
+        << rig.scannerReport(jq);
+    EXPECT_EQ(vm.getDeviceVersion(), "2.20");
+    EXPECT_EQ(vm.finishNote(), "The last update did not send the impulse responses: install the update to finish it.");
+
+    from = session->record.stateCount();
+    ASSERT_TRUE(vm.performUpdateToLatestVersion());
+    EXPECT_TRUE(session->waitStates(from, {3, 4, 4, 2}))
+        << ::testing::PrintToString(session->record.statesAfter(from)) << back.output();
+    EXPECT_TRUE(session->waitFor([&] { return vm.isUpdateAvailable() == Updater::AvailabilityCurrent; }));
+    EXPECT_EQ(vm.finishNote(), "");
+    ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
+    PedalSim::PedalConfig config;
+    config.model = model;
+    for (std::size_t i = 0; i + 1 < jq.size(); i += 2)
+        config.serial.push_back(static_cast<unsigned char>(std::stoi(jq.substr(i, 2), nullptr, 16)));
+    EXPECT_TRUE(std::filesystem::exists(PedalSim::recordedIrPath(rig.dir.path.string(), config, "Room")));
+}
+
+// An Osmuth is cancelled in the middle of its programming: the result says so
+// and that the pedal waits in its bootloader, where the window shows it. With
+// no server set, the file of that release the user has finishes it there.
+TEST(UpdaterViewModelOnJack, AnOsmuthCancelledMidProgrammingWaitsInItsBootloaderAndIsFinishedFromAFileWithoutAServer)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    const std::string osmuth = serialOf("1303", "1515");
+    Rig rig(backend, {"Osmuth:00:0135:" + osmuth});
+    const auto image = PedalSim::testImage(PedalSim::findModel("Osmuth").value(), "0145", 300);
+    rig.publish("Osmuth", keyValue(0x1303), 0x1303, "1.45", {{"Osmuth_0145_fwu.syx", bytesOfMessages(image)}});
+    const auto fault = rig.start({osmuth});
+    ASSERT_TRUE(fault.empty()) << fault;
+    {
+        auto session = rig.open(osmuth);
+        ASSERT_TRUE(session->vm);
+        auto& vm = *session->vm;
+        ASSERT_TRUE(session->waitSelected());
+        ASSERT_TRUE(session->waitFor([&] { return vm.isUpdateAvailable() == Updater::AvailabilityNewer; }))
+            << vm.getLatestVersion();
+        const auto from = session->record.stateCount();
+        ASSERT_TRUE(vm.performUpdateToLatestVersion());
+        ASSERT_TRUE(session->record.waitFor([](const ViewModelTest::Recorder& r) {
+            return std::any_of(r.texts.begin(), r.texts.end(), [](const auto& t) { return t.second >= 0.3f; });
+        })) << ::testing::PrintToString(session->record.textList());
+        EXPECT_EQ(vm.cancelUnavailableReason(), "");
+        vm.cancelUpdate();
+        EXPECT_TRUE(session->waitStates(from, {3, 5, 5, 2}))
+            << ::testing::PrintToString(session->record.statesAfter(from));
+        ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
+        EXPECT_EQ(vm.failureReason(),
+                  "The update was cancelled; the pedal waits in its bootloader: install the update to finish it.");
+        EXPECT_TRUE(session->waitFor([&] { return vm.isInBootloader(); }));
+        EXPECT_EQ(vm.finishNote(), "The pedal is waiting in its bootloader: install the update to finish it.");
+    }
+
+    rig.useServer("");
+    auto session = rig.open(osmuth);
+    ASSERT_TRUE(session->vm);
+    auto& vm = *session->vm;
+    ASSERT_TRUE(session->waitFor([&] { return vm.getState() == ViewState::Error && vm.isInBootloader(); }));
+    EXPECT_EQ(vm.lookupFailureReason(), "No update server is set.");
+    ASSERT_TRUE(vm.isLocalUpdateAvailable());
+    const auto file = rig.dir.write("Osmuth_0145_fwu.syx", image);
+    ASSERT_TRUE(vm.isCompatibleToCurrentDevice({file}));
+    const auto from = session->record.stateCount();
+    vm.performUpdateToFile({file});
+    EXPECT_TRUE(session->waitStates(from, {3, 4, 4, 2}))
+        << ::testing::PrintToString(session->record.statesAfter(from)) << rig.sim.output();
+    EXPECT_TRUE(session->waitFor([&] { return vm.getDeviceVersion() == "1.45" && !vm.isInBootloader(); }))
+        << vm.getDeviceVersion();
+    ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
+    EXPECT_EQ(recordedImage(rig.dir, "Osmuth", osmuth), PedalSim::fileBytes(image));
+}
+
+// An Osmuth that stays on its ports but stops answering in the middle of its
+// programming: its message gets its 25 attempts, no more, and the run ends
+// as interrupted.
+TEST(UpdaterViewModelOnJack, APedalThatStopsAnsweringEndsInterruptedAfterOneMessagesAttempts)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    const std::string osmuth = serialOf("1303", "1616");
+    Rig rig(backend, {"--trace", "--fw-silent-after=40", "Osmuth:00:0135:" + osmuth});
+    const auto image = PedalSim::testImage(PedalSim::findModel("Osmuth").value(), "0145", 100);
+    rig.publish("Osmuth", keyValue(0x1303), 0x1303, "1.45", {{"Osmuth_0145_fwu.syx", bytesOfMessages(image)}});
+    auto timing = Updater::Timing::current();
+    timing.connectionReplyWait = 500ms;
+    const Updater::ScopedTiming shortReplies(timing);
+    const auto fault = rig.start({osmuth});
+    ASSERT_TRUE(fault.empty()) << fault;
+    auto session = rig.open(osmuth);
+    ASSERT_TRUE(session->vm);
+    auto& vm = *session->vm;
+    ASSERT_TRUE(session->waitSelected());
+    ASSERT_TRUE(session->waitFor([&] { return vm.isUpdateAvailable() == Updater::AvailabilityNewer; }))
+        << vm.getLatestVersion();
+    const auto from = session->record.stateCount();
+    const auto simFrom = rig.mark();
+    ASSERT_TRUE(vm.performUpdateToLatestVersion());
+    EXPECT_TRUE(session->waitStates(from, {3, 5, 5})) << ::testing::PrintToString(session->record.statesAfter(from));
+    ASSERT_TRUE(session->drain()) << "the update queue did not come to its end";
+    EXPECT_EQ(vm.failureReason(), "The update was interrupted. Connect the pedal again to finish it.");
+    const auto sent = [&](const PedalSim::Message& message) {
+        std::string line = "in:";
+        char byte[4];
+        for (const auto b : message) {
+            std::snprintf(byte, sizeof byte, " %02X", b);
+            line += byte;
+        }
+        line += "\n";
+        std::size_t n = 0;
+        const auto output = rig.sim.output();
+        for (auto at = output.find(line, simFrom); at != std::string::npos; at = output.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    // The message it stopped at (the 41st, or earlier when a late answer
+    // had a message sent twice) was the last one sent, 25 times.
+    std::size_t last = 0;
+    std::vector<std::size_t> counts;
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        counts.push_back(sent(image[i]));
+        if (counts.back() > 0)
+            last = i;
+    }
+    EXPECT_EQ(counts[last], 25u) << ::testing::PrintToString(counts);
+    EXPECT_LE(last, 40u) << ::testing::PrintToString(counts);
+}
+
+// The pedal the updater shows is unplugged: it is asked for, with nothing to
+// install, until it is back.
+TEST(UpdaterViewModelOnJack, APedalUnpluggedWhileTheUpdaterIsOpenIsAskedForUntilItIsBack)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    const std::string tivik = serialOf("1904", "1717");
+    Rig rig(backend, {"Tivik:00:0105:" + tivik});
+    rig.publish("Tivik", keyValue(0x1904), 0x1904, "1.13",
+                {{"Tivik_0113_fwu.syx",
+                  bytesOfMessages(PedalSim::testImage(PedalSim::findModel("Tivik").value(), "0113", 3))}});
+    const auto fault = rig.start({}, {tivik});
+    ASSERT_TRUE(fault.empty()) << fault;
+    auto session = rig.open(tivik);
+    ASSERT_TRUE(session->vm);
+    auto& vm = *session->vm;
+    ASSERT_TRUE(session->waitSelected());
+    ASSERT_TRUE(session->waitFor([&] { return vm.isUpdateAvailable() == Updater::AvailabilityNewer; }));
+    EXPECT_FALSE(vm.isPedalAway());
+
+    ASSERT_TRUE(rig.sim.signal(SIGTERM));
+    EXPECT_TRUE(session->waitFor([&] { return vm.getState() == ViewState::Scan && vm.isPedalAway(); }))
+        << static_cast<int>(vm.getState());
+
+    e2e::SimProcess back({"--record=" + rig.dir.path.string(), "Tivik:00:0105:" + tivik});
+    ASSERT_TRUE(back.waitReady(15s)) << back.output();
+    EXPECT_TRUE(session->waitFor([&] {
+        return vm.getState() == ViewState::DeviceInfo && !vm.isPedalAway() &&
+               vm.isUpdateAvailable() == Updater::AvailabilityNewer;
+    })) << static_cast<int>(vm.getState());
 }
 
 } // namespace

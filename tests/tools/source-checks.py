@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The tree's own checks (tools/include-loops.py, tools/screen-rooms.py) on
-small trees written for each case: each fault they exist for fails them, and
-the tree beside it, without the fault, passes.
+"""The tree's own checks (tools/include-loops.py, tools/screen-rooms.py,
+tools/json-parse-calls.py) on small trees written for each case: each fault
+they exist for fails them, and the tree beside it, without the fault, passes.
 
     source-checks.py    (unittest's arguments after it)
 """
@@ -41,6 +41,28 @@ SCREENS = {
     "App/UI/Controllers/Library/LibraryView.h": "",
     "App/UI/Controllers/Library/LibraryView.cpp": '#include "Controllers/Library/LibraryModel.h"\n',
     "App/UI/Controllers/SaveAs/SaveAsView.cpp": '#include "UI/Common/Seam.h"\n',
+}
+
+# The depth wrapper and its callers, with texts that name the parser without calling it.
+JSON_READERS = {
+    "Core/0-Base/Json/RapidJson.h": (
+        "#include <rapidjson/document.h>\n"
+        "namespace JsonDepth {\n"
+        "template <typename D> D& parse(D& d, const char* t, std::size_t n) { return d.Parse(t, n); }\n"
+        "template <typename D> D& parseInsitu(D& d, char* t) { return d.ParseInsitu(t); }\n"
+        "}\n"),
+    "Core/6-Engine/Store/Index.cpp": (
+        '#include "Json/RapidJson.h"\n'
+        "// index->Parse(text) would read past the limit\n"
+        "void read(rapidjson::Document& d, const std::string& t) {\n"
+        "    JsonDepth::parse(d, t.c_str(), t.size());\n"
+        '    log("document.Parse(text) refused");\n'
+        '    log(R"(d.ParseStream(s))");\n'
+        "    const char quote = '\"'; (void)quote; int n = 1'000; (void)n;\n"
+        "    d.Parsed(); d.ParseError(); d.HasParseError();\n"
+        "}\n"),
+    "Controllers/Library/Import.cpp": "void import() { JsonDepth::parseInsitu(doc, buffer, size); }\n",
+    "App/Shell/Settings.cpp": "",
 }
 
 
@@ -147,6 +169,38 @@ class SourceChecks(unittest.TestCase):
             "a core half, by a relative path": ("Controllers/SaveAs/SaveAsModel.h",
                                                 '#include "../Library/LibraryModel.h"\n', "1 includes across"),
         })
+
+    def test_a_parse_outside_the_depth_wrapper_fails_however_it_is_called(self):
+        index = "Core/6-Engine/Store/Index.cpp"
+        self.check("json-parse-calls.py", JSON_READERS, {
+            "through a pointer": (index, "void a(std::shared_ptr<rapidjson::Document> index) { index->Parse(t); }\n",
+                                  index + ":10: calls ->Parse outside the depth wrapper"),
+            "through a value, across lines": (index, "void b() {\n    document\n        .Parse(\n t);\n}\n",
+                                              index + ":12: calls .Parse outside the depth wrapper"),
+            "with its flags": (index, "void c() { d.Parse<rapidjson::kParseDefaultFlags>(t); }\n",
+                               "calls .Parse outside"),
+            "in place": ("Controllers/Library/Import.cpp", "void d() { doc.ParseInsitu(buffer); }\n",
+                         "Controllers/Library/Import.cpp:2: calls .ParseInsitu outside"),
+            "from a stream": ("App/Shell/Settings.cpp", "void e(Stream& s) { settings->ParseStream(s); }\n",
+                              "App/Shell/Settings.cpp:1: calls ->ParseStream outside"),
+            "by an alias's qualified name": ("App/Shell/Settings.cpp",
+                                             "using Doc = rapidjson::GenericDocument<rapidjson::UTF8<>>;\n"
+                                             "auto f = &Doc::Parse<0>;\n",
+                                             "App/Shell/Settings.cpp:2: calls ::Parse outside"),
+            "a name brought into a class": ("App/Shell/Settings.cpp",
+                                            "struct Mine : rapidjson::Document { using Document::Parse; };\n",
+                                            "calls ::Parse outside"),
+            "in the wrapper's file, outside its namespace": ("Core/0-Base/Json/RapidJson.h",
+                                                             "inline void raw(rapidjson::Document& d) { d.Parse(\"[]\"); }\n",
+                                                             "Core/0-Base/Json/RapidJson.h:6: calls .Parse outside"),
+            "in a namespace of that name in another file": (index, "namespace JsonDepth { void g() { d.Parse(t); } }\n",
+                                                            "calls .Parse outside"),
+        })
+
+    def test_the_json_check_reads_the_engine_the_core_halves_and_the_application_by_default(self):
+        code, text = self.run_tool("json-parse-calls.py", {"Libs/Graph3D/Scene.cpp": "void s() { d.Parse(t); }\n"})
+        self.assertEqual(code, 0, text)
+        self.assertIn("Core, Controllers, App: 0 calls of the JSON parser outside the depth wrapper", text)
 
 
 if __name__ == "__main__":

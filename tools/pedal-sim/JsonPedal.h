@@ -24,6 +24,7 @@ struct JsonPedalFault {
         OtherIndex,  // a preset answer for the next slot
         OtherFidpid, // the right answer under another model code
         Malformed,   // JSON cut off in the middle
+        OtherTarget, // a GET answered with the USER group's reply in its place
     };
     Kind kind = Kind::Drop;
     Milliseconds delay{0};

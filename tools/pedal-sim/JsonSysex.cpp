@@ -207,7 +207,9 @@ std::optional<std::vector<Message>> JsonSysexResponder::storeAnswer(const Frame&
     } else if (frame.cmd == Get) {
         std::string text;
         Message data;
-        if (t == preset) {
+        constexpr std::uint8_t user = 16;
+        const std::uint8_t answeredTarget = fault && fault->kind == Kind::OtherTarget ? user : t;
+        if (answeredTarget == preset) {
             const int answered = fault && fault->kind == Kind::OtherIndex ? slot + 1 : slot;
             text = store_->presetText(answered);
             if (options_.presetPrefix) {
@@ -215,9 +217,9 @@ std::optional<std::vector<Message>> JsonSysexResponder::storeAnswer(const Frame&
                 appendPair(data, 0);
             }
         } else {
-            text = store_->text(t);
+            text = store_->text(answeredTarget);
             // The store object always follows four bytes.
-            if (options_.prefixReplies || t == storeObject)
+            if (options_.prefixReplies || answeredTarget == storeObject)
                 data.insert(data.end(), 4, 0);
         }
         // The store keeps the letters themselves; the frame carries them escaped.
@@ -228,7 +230,7 @@ std::optional<std::vector<Message>> JsonSysexResponder::storeAnswer(const Frame&
         if (fault && fault->kind == Kind::Malformed)
             text.resize(text.size() / 2);
         data.insert(data.end(), text.begin(), text.end());
-        out.push_back(build(fid, frame.channel, Set, t, frame.idx, data));
+        out.push_back(build(fid, frame.channel, Set, answeredTarget, frame.idx, data));
     } else {
         bool ok = false;
         if (frame.cmd == Load)

@@ -2,6 +2,7 @@
 
 #include "UI/Common/Style/LayerStyle.h"
 #include "UI/Common/Style/OrvelColors.h"
+#include "UI/Common/Widgets/Accessibility.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -13,6 +14,8 @@ DebugWindow::DebugWindow(QWidget* parent, QWidget* content)
 {
     setObjectName(QStringLiteral("DebugWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A screen reader finds it a frame named by its title.
+    AccessibleControl::installFactories();
     setIbBackgroundColor(this, OrvelColors::activePanelControl());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "UI/Common/Style/OrvelColors.h"
 #include "UI/Common/Style/OrvelFont.h"
+#include "UI/Common/Widgets/Accessibility.h"
 #include "UI/Debug/LogTextView.h"
 
 #include "Logger.h"
@@ -34,6 +35,8 @@ LoggerWindow::LoggerWindow(QWidget* parent, LogTickSource* ticks) : QWidget(pare
     setObjectName(QStringLiteral("LoggerWindow"));
     setWindowTitle(tr("Log"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A screen reader finds it a frame named by its title.
+    AccessibleControl::installFactories();
     resize(800, 500);
 
     // A view of its own rather than a text document: a document makes a
@@ -59,14 +62,19 @@ LoggerWindow::LoggerWindow(QWidget* parent, LogTickSource* ticks) : QWidget(pare
     copyButton_ = new QPushButton(QStringLiteral("COPY"), this);
     copyButton_->setObjectName(QStringLiteral("copyButton"));
     copyButton_->setAccessibleName(QStringLiteral("COPY"));
+    // Return presses it while it has the focus, as in a dialog.
+    copyButton_->setAutoDefault(true);
     copyButton_->setFont(OrvelFont::getFont(OrvelFontType::bold, 12));
     connect(copyButton_, &QPushButton::clicked, this, [this] { copy(); });
-    // The filter buttons have no work yet.
+    // The filter buttons have no work yet: hidden, but named for the screen
+    // reader that lists them all the same.
     processButton_ = new QPushButton(this);
     processButton_->setObjectName(QStringLiteral("processButton"));
+    processButton_->setAccessibleName(QStringLiteral("PROCESS"));
     processButton_->hide();
     midiButton_ = new QPushButton(this);
     midiButton_->setObjectName(QStringLiteral("midiButton"));
+    midiButton_->setAccessibleName(QStringLiteral("MIDI"));
     midiButton_->hide();
 
     auto* copyAction = new QAction(tr("Copy"), this);

@@ -201,6 +201,8 @@ public:
     // LIBRARY NOT SAVED waits in the same way; one that waits already, for
     // the same reason, is not repeated.
     void showLibraryNotSaved(const std::string& reason) override;
+    // BACKUPS NOT READ waits in the same way.
+    void showBackupIndexSetAside(const std::string& keptAs) override;
     void writeButtonPressed(PedalPresetsWriteAsker* panel) override;
     void readButtonPressed(PedalPresetsReadAsker* panel) override;
     // Lays a new create backup sheet over the window, wired to the panel's

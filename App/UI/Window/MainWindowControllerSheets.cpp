@@ -219,6 +219,11 @@ void MainWindowController::showLibraryNotSaved(const std::string& reason)
     showNotice(AlertTypes::libraryNotSaved(reason));
 }
 
+void MainWindowController::showBackupIndexSetAside(const std::string& keptAs)
+{
+    showNotice(AlertTypes::backupIndexSetAside(keptAs));
+}
+
 void MainWindowController::showLibraryFileSetAside()
 {
     if (!screens_.libraryFileSetAside)

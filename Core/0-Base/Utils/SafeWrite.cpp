@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace FileUtils {
@@ -33,7 +35,8 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size)
     return true;
 }
 
-bool syncFolderOf(const std::string& path)
+// Flushes the folder of `path`; what went wrong, empty when nothing did.
+std::string syncFolderOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -42,12 +45,13 @@ bool syncFolderOf(const std::string& path)
         fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return false;
+        return std::string("the folder could not be opened: ") + std::strerror(errno);
     // A file system that cannot sync a folder (EINVAL) keeps its names as
     // it writes them.
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    const int error = errno;
     ::close(fd);
-    return synced;
+    return synced ? std::string() : std::string("the folder could not be flushed: ") + std::strerror(error);
 }
 
 } // namespace
@@ -77,8 +81,12 @@ bool writeFileSafely(const std::string& path, const void* data, std::size_t size
         return false;
     }
     // The rename is the folder's change: until the folder is on the disk
-    // too, a power cut can bring the old file back.
-    return syncFolderOf(path);
+    // too, a power cut can bring the old file back. The new file is in place
+    // all the same, and whoever reads it now reads the new bytes.
+    if (const std::string failure = syncFolderOf(path); !failure.empty())
+        std::fprintf(stderr, "Orvel: %s was replaced, but %s; a power cut now may bring back the file it replaced\n",
+                     path.c_str(), failure.c_str());
+    return true;
 }
 
 bool writeFileSafely(const std::string& path, const std::string& text)

@@ -19,6 +19,7 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -176,16 +177,37 @@ void BackupManager::publish()
 void BackupManager::adoptIndexTextLocked(const std::string& indexText)
 {
     index = std::make_shared<rapidjson::Document>();
-    index->Parse(indexText.c_str());
+    // A text nested past the limit is refused as a malformed one is.
+    JsonDepth::parse(*index, indexText);
     if (index->HasParseError() || !index->IsObject()) {
+        std::string reason = "it is not a JSON object";
+        if (const auto deep = JsonDepth::tooDeepAt(indexText); deep != std::string::npos)
+            reason = JsonDepth::refusal(deep);
+        else if (index->HasParseError())
+            reason = std::string(rapidjson::GetParseError_En(index->GetParseError())) + " (at byte " +
+                     std::to_string(index->GetErrorOffset()) + ")";
         // Keep the unreadable file for the user instead of writing over it.
         const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+        const std::string keptAs = getIndexPath() + ".unreadable-" + std::to_string(stamp);
         std::error_code error;
-        std::filesystem::rename(getIndexPath(), getIndexPath() + ".unreadable-" + std::to_string(stamp), error);
+        std::filesystem::rename(getIndexPath(), keptAs, error);
+        const std::string where = error ? getIndexPath() : keptAs;
+        std::fprintf(stderr,
+                     "Orvel: the backup index %s could not be read: %s; it was kept as %s and an empty backup "
+                     "list was started\n",
+                     getIndexPath().c_str(), reason.c_str(), where.c_str());
+        indexSetAside = where;
+        index = std::make_shared<rapidjson::Document>();
         index->SetObject();
         return;
     }
     RemoveDuplicates(index);
+}
+
+std::optional<std::string> BackupManager::takeSetAsideIndex()
+{
+    std::lock_guard lock(dataAccessMutex);
+    return std::exchange(indexSetAside, std::nullopt);
 }
 
 void BackupManager::ensureIndexLocked()

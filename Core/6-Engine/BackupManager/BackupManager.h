@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,12 +93,17 @@ public:
     std::string getStoragePath() const;
     // The whole file, empty when it cannot be read.
     static std::string loadIndex(const std::string& path);
+    // Where an index that could not be read (malformed, not an object, or
+    // nested past the JSON depth limit) was kept when the store set it aside
+    // and started an empty list, once; none otherwise.
+    std::optional<std::string> takeSetAsideIndex();
 
     const std::string version = "1.0";
 
 private:
     void ensureIndexLocked();
-    // Parses a non-empty index text; an unreadable one is moved aside.
+    // Parses a non-empty index text; an unreadable one is moved aside, said
+    // on standard error and noted for takeSetAsideIndex.
     void adoptIndexTextLocked(const std::string& text);
     bool writeIndexLocked();
     // Removes the store's own temporary files: "backup.vbki.tmp-*" and
@@ -124,6 +130,7 @@ private:
     std::mutex dataAccessMutex;
     std::atomic<bool> cancelled{false};
     std::shared_ptr<rapidjson::Document> index;
+    std::optional<std::string> indexSetAside;
     // Last, so that it stops before the state the start-up read uses goes.
     DispatchQueue queue;
 };

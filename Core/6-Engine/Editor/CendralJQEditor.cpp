@@ -128,6 +128,12 @@ Control::ControlCallback pageSwitch(std::size_t mine, const std::array<std::shar
             weakModel = std::weak_ptr<EditorModel>(model)](std::shared_ptr<Control> pressed) {
         if (!pressed || pressed->value != 1)
             return;
+        // A disabled button's page is not the pedal's now (REVERB 2 while
+        // DUAL ROUTING is off): a report that selects it leaves the page shown.
+        if (!pressed->isEnabled.load()) {
+            pressed->setValue(0, false);
+            return;
+        }
         const std::size_t shown = pageOfButton[mine];
         const auto page = pages[shown].lock();
         if (!page || page->isVisible)
@@ -333,21 +339,32 @@ void setupCendralJQ(std::shared_ptr<EditorModel> model, ParameterList parameters
     pageBox->childs.push_back(mixerButton);
     lists->dualTriggerList.push_back(wordOnDisplay(mixerButton, &routingWord, "routing"));
 
-    auto reverb2 = pageButton("EFFECT 2", "REVERB 2", 90);
-    reverb2->value = 0;
-    reverb2->isEnabled = true;
-    pageBox->childs.push_back(reverb2);
-    lists->dualTriggerList.push_back([weak = std::weak_ptr<RadioButton>(reverb2)](std::int32_t v) {
-        if (const auto target = weak.lock())
-            target->setEnabled(v != 0);
-    });
-    lists->type2TriggerList.push_back(wordOnDisplay(reverb2, &CendralJQLayout::machineWord, "machine"));
-
     auto central = container();
     central->constraints = {Constraint(ConstraintSource::Top, 0), Constraint(ConstraintSource::Left, 0),
                             Constraint(ConstraintSource::Right, 0), Constraint(ConstraintSource::Bottom, 0)};
     auto channel1 = container();
     auto channel2 = container();
+
+    auto reverb2 = pageButton("EFFECT 2", "REVERB 2", 90);
+    reverb2->value = 0;
+    reverb2->isEnabled = true;
+    reverb2->disabledHint = CendralJQLayout::reverb2Hint;
+    pageBox->childs.push_back(reverb2);
+    // DUAL ROUTING off: REVERB 2 is greyed, and its page, when shown (a pedal
+    // plugged back with the routing off), gives way to REVERB 1's.
+    lists->dualTriggerList.push_back([weak = std::weak_ptr<RadioButton>(reverb2),
+                                      reverb1 = std::weak_ptr<RadioButton>(reverb1),
+                                      page = std::weak_ptr<View>(channel2)](std::int32_t v) {
+        const auto target = weak.lock();
+        if (!target)
+            return;
+        target->setEnabled(v != 0);
+        const auto shown = page.lock();
+        if (v == 0 && shown && shown->isVisible.load())
+            if (const auto first = reverb1.lock())
+                selectPage(first);
+    });
+    lists->type2TriggerList.push_back(wordOnDisplay(reverb2, &CendralJQLayout::machineWord, "machine"));
 
     auto mixer = createTabMixerMode(
         model, [weak = std::weak_ptr<RadioButton>(mixerButton)] { selectPageOnMainThread(weak, {}, -1); }, *lists);

@@ -108,6 +108,8 @@ void selectPageOnMainThread(const std::weak_ptr<RadioButton>& button, const std:
                             std::int32_t tab);
 // The machine word of a number; empty when it names no machine.
 std::string machineWord(std::int32_t machine);
+// What REVERB 2's button, strip and knobs tell while DUAL ROUTING is off.
+inline constexpr const char* reverb2Hint = "Choose a DUAL ROUTING on the DUAL/MIXER page to use REVERB 2";
 
 } // namespace CendralJQLayout
 

@@ -7,6 +7,7 @@
 #include "Editor/EditorLayout.h"
 
 #include <array>
+#include <initializer_list>
 #include <utility>
 
 namespace Editor {
@@ -127,6 +128,9 @@ std::shared_ptr<View> createTabMixerMode(const std::shared_ptr<EditorModel>& mod
     routing->childs.push_back(dual);
 
     auto strip2 = channelStrip(2, 258, onDeviceChange, lists);
+    for (const std::shared_ptr<View>& view :
+         std::initializer_list<std::shared_ptr<View>>{strip2.view, strip2.pan, strip2.mix, strip2.level})
+        view->disabledHint = CendralJQLayout::reverb2Hint;
     lists.dualTriggerList.push_back(
         [view = std::weak_ptr<View>(strip2.view),
          knobs = std::array<std::weak_ptr<Knob>, 3>{strip2.pan, strip2.mix, strip2.level}](std::int32_t v) {

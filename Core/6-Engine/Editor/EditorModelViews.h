@@ -136,6 +136,9 @@ public:
     float borderWidth = 0;
     VLColor borderColor{};
     std::atomic<bool> isEnabled{true};
+    // What enables the view, which it tells while disabled (its tooltip); set
+    // as the view is built.
+    std::string disabledHint;
     // Installed by the panel; called on the main thread.
     std::function<void(bool)> onEnabledChanged;
     std::function<void(bool)> onVisibilityChanged;

@@ -7,14 +7,18 @@
 #include "DeviceInfo.h"
 #include "DeviceScanner.h"
 #include "PeerWatch.h"
+#include "Ports.h"
 #include "Timing.h"
 #include "import/MidiFile.h"
 #include "plugins/Kavrinth/DcBootControl.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 namespace Updater {
 
@@ -82,6 +86,60 @@ JQPart classify(const std::vector<SyxMessage>& messages)
     }
 }
 
+// What the user is told a JQ part is, in the order they are sent.
+constexpr const char* kJQPartNames[] = {"bootloader", "tables",           "UI code",
+                                        "user code",  "root file system", "impulse responses"};
+
+// Follows a device's output port, by its name, through the restart the
+// device was told to make: the service lists the port under that name, and
+// tells it by besides (on JACK, by the client that owns it), while the device
+// has not left yet; then not at all; then as another port once the device is
+// back. A port that goes once more after that is a device that went.
+class RestartWatch {
+public:
+    enum class Seen { NotLeft, Away, Back, Gone };
+
+    explicit RestartWatch(const std::shared_ptr<Connection>& connection)
+    {
+        const auto midi = std::dynamic_pointer_cast<MidiConnection>(connection);
+        if (const auto out = midi ? midi->outPort() : nullptr)
+            name_ = out->name;
+        if (const auto backend = MidiIO::backend())
+            list_ = backend->createOutputList(std::string(updaterClientName));
+        if (list_)
+            list_->setErrorCallback([](MidiIO::ErrorType, const std::string&) {});
+        before_ = listedIdentity();
+    }
+
+    Seen look()
+    {
+        const auto identity = listedIdentity();
+        if (!identity)
+            seen_ = seen_ == Seen::Back || seen_ == Seen::Gone ? Seen::Gone : Seen::Away;
+        else if (seen_ == Seen::Away || (seen_ == Seen::NotLeft && identity != before_))
+            seen_ = Seen::Back;
+        return seen_;
+    }
+
+private:
+    // The identity of the port listed under the name; none while no port is.
+    std::optional<std::string> listedIdentity()
+    {
+        if (!list_ || name_.empty())
+            return std::nullopt;
+        const unsigned count = list_->getPortCount();
+        for (unsigned i = 0; i < count; ++i)
+            if (list_->getPortName(i) == name_)
+                return list_->getPortIdentity(i);
+        return std::nullopt;
+    }
+
+    std::string name_;
+    std::unique_ptr<MidiIO::Port> list_;
+    std::optional<std::string> before_;
+    Seen seen_ = Seen::NotLeft;
+};
+
 // An impulse-response data frame's length field names the bytes its packed payload unpacks to.
 bool framesAddUp(const std::vector<SyxMessage>& messages)
 {
@@ -129,6 +187,7 @@ bool FwUpdateViewController::doKavrinthUpdate(const std::string& path, const std
     };
     _esn = esn;
     deviceWentAway_ = false;
+    unsentParts_.clear();
     const auto raw = loadMidiFile(path);
     if (raw.empty())
         return false;
@@ -144,6 +203,7 @@ bool FwUpdateViewController::doKavrinthUpdate(const std::string& path, const std
         return refuse();
 
     _deviceInfo = findAfresh(timing.lookups);
+    deviceWentAway_ = !_deviceInfo;
     if (!_deviceInfo || !_deviceInfo->connection || _deviceInfo->connection->kind != 1)
         return false;
     _deviceInfo->connection->setExclusive(true);
@@ -219,6 +279,7 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
     };
     _esn = esn;
     deviceWentAway_ = false;
+    unsentParts_.clear();
     const bool rechunk = _jqFidpid == 0x1801 && _revisions[0].ordinal() >= 157;
     // The flag outlives the call: a late cancel finds it and changes nothing.
     // The state machine's cancel reaches the flow as well.
@@ -245,6 +306,7 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
         std::any_of(lists.begin(), lists.begin() + ImpulseResponses, [](const auto& list) { return !list.empty(); });
 
     _deviceInfo = findAfresh(timing.lookups);
+    deviceWentAway_ = !_deviceInfo;
     if (!_deviceInfo || !_deviceInfo->connection || _deviceInfo->connection->kind != 1)
         return false;
     _deviceInfo->connection->setExclusive(true);
@@ -257,10 +319,21 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
     // A message the pedal did not take ends the update at once when the
     // pedal has gone: it is to be connected again to run the update anew.
     PeerWatch peer;
+    double done = 0;
+    // The parts sent whole. A run that ends after the pedal took some of
+    // them names the others, which the pedal still lacks.
+    bool whole[6] = {};
+    const auto ended = [&] {
+        if (done > 0)
+            for (int part = JQBootloader; part <= ImpulseResponses; ++part)
+                if (!lists[part].empty() && !whole[part])
+                    unsentParts_.push_back(kJQPartNames[part]);
+        return false;
+    };
     const auto lost = [&] {
         deviceWentAway_ = true;
         findAfresh(0);
-        return false;
+        return ended();
     };
 
     char head[24];
@@ -269,7 +342,6 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
     const std::string irPrefix = std::string(head) + "50";
     DcMidiData reset;
     reset.setData("F0 00 01 55 vv vv 1B 09 58 F7", family, product);
-    double done = 0;
 
     struct Phase {
         JQPart part;
@@ -294,7 +366,7 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
                     if (done > 0)
                         control.writeMidi(reset);
                     findAfresh(0);
-                    return false;
+                    return ended();
                 }
                 bool written = false;
                 for (int attempt = 0; attempt < timing.attempts && !written; ++attempt) {
@@ -308,35 +380,28 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
                     if (stopped()) {
                         control.writeMidi(reset);
                         findAfresh(0);
-                        return false;
+                        return ended();
                     }
                 }
                 // A message the device never took: a reset now would start
                 // a firmware with a hole, so the device keeps the one it runs.
                 if (!written) {
                     findAfresh(0);
-                    return false;
+                    return ended();
                 }
                 ++done;
                 report(done / total, phase.label + percent(done, total));
             }
             Timing::sleep(timing.jqAfterFile);
         }
+        whole[phase.part] = true;
         if (!lists[phase.part].empty() && phase.after.count() > 0)
             Timing::sleep(phase.after);
     }
 
     if (hasCode) {
-        control.writeMidi(reset);
-        Timing::sleep(timing.jqAfterReset);
-        _deviceInfo = findAfresh(timing.lookups);
-        if (!_deviceInfo || !_deviceInfo->connection || _deviceInfo->connection->kind != 1) {
-            // Restarted into the parts it took, and not back.
-            deviceWentAway_ = !_deviceInfo;
-            return false;
-        }
-        _deviceInfo->connection->setExclusive(true);
-        scanner().pause();
+        if (!awaitRestart(connection, reset, control, stopped))
+            return deviceWentAway_ ? lost() : (findAfresh(0), ended());
         connection = _deviceInfo->connection;
         control = DcBootControl(std::static_pointer_cast<MidiConnection>(connection), identity);
     }
@@ -352,7 +417,7 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
         for (const auto& message : messages) {
             if (stopped()) {
                 findAfresh(0);
-                return false;
+                return ended();
             }
             bool written = false;
             for (int attempt = 0; attempt < timing.attempts && !written; ++attempt) {
@@ -365,19 +430,80 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
                 Timing::sleep(timing.jqRetryPause);
                 if (stopped()) {
                     findAfresh(0);
-                    return false;
+                    return ended();
                 }
             }
             if (!written) {
                 findAfresh(0);
-                return false;
+                return ended();
             }
             ++done;
             report(done / total, label + percent(done, total));
         }
         Timing::sleep(timing.jqAfterIrFile);
     }
+    whole[ImpulseResponses] = true;
     return true;
+}
+
+bool FwUpdateViewController::awaitRestart(const std::shared_ptr<Connection>& connection, const DcMidiData& reset,
+                                          DcBootControl& control, const std::function<bool()>& stopped)
+{
+    const auto timing = Timing::current();
+    RestartWatch watch(connection);
+    DcMidiData message(reset);
+    control.writeMidi(message);
+    _deviceInfo = nullptr;
+    // Its restart takes the pedal off its ports for a while; it is looked
+    // at all the while, and one that comes back and goes again, or goes
+    // without coming back, is not waited for past the return limit.
+    const auto look = [&] {
+        const auto seen = watch.look();
+        if (restartObserver)
+            restartObserver(seen == RestartWatch::Seen::Back);
+        return seen;
+    };
+    bool gone = false;
+    Timing::sleepUnless(
+        timing.kavrinth.jqAfterReset,
+        [&] {
+            gone = look() == RestartWatch::Seen::Gone;
+            return gone || stopped();
+        },
+        timing.scanPoll);
+    if (gone || stopped()) {
+        deviceWentAway_ = gone;
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timing.kavrinth.jqReturn;
+    scanner().reset();
+    scanner().resume();
+    for (;;) {
+        const auto seen = look();
+        if (seen == RestartWatch::Seen::Gone || std::chrono::steady_clock::now() > deadline) {
+            deviceWentAway_ = true;
+            return false;
+        }
+        if (stopped())
+            return false;
+        if (seen != RestartWatch::Seen::Away) {
+            for (const auto& device : scanner().doScan(1)) {
+                if (device->esn != _esn || !device->connection || device->connection->kind != 1)
+                    continue;
+                // Held before it is used: the round under way may still drop it.
+                scanner().pause();
+                if (scanner().isListed(device)) {
+                    _deviceInfo = device;
+                    _deviceInfo->connection->setExclusive(true);
+                    if (lookupObserver)
+                        lookupObserver(device);
+                    return true;
+                }
+                scanner().resume();
+            }
+        }
+        std::this_thread::sleep_for(timing.scanPoll);
+    }
 }
 
 } // namespace Updater

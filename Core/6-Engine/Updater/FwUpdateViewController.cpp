@@ -69,8 +69,11 @@ bool FwUpdateViewController::doLocalUpdate(const std::vector<std::uint8_t>& esn,
     _cancelled = false;
     lastError_.clear();
     deviceWentAway_ = false;
+    unsentParts_.clear();
     _updater._programmer.clearInterrupted();
     _deviceInfo = lookUp();
+    // The pedal the update was started for went before it began.
+    deviceWentAway_ = !_deviceInfo;
     if (!_deviceInfo)
         return false;
     while (_state != 5) {
@@ -103,9 +106,11 @@ bool FwUpdateViewController::doServerUpdate(const std::vector<std::uint8_t>& esn
     _cancelled = false;
     lastError_.clear();
     deviceWentAway_ = false;
+    unsentParts_.clear();
     _updater._programmer.clearInterrupted();
     USBBusManager::Shared().resetUSBBus();
     _deviceInfo = lookUpAndHold();
+    deviceWentAway_ = !_deviceInfo;
     if (!_deviceInfo)
         return false;
     while (_state != 13) {
@@ -219,10 +224,9 @@ void FwUpdateViewController::StartLocalUpdate(const std::shared_ptr<DeviceInfo>&
         _state = device->plugin->hasBootcode() ? 3 : 2;
         return;
     }
-    if (device->plugin->isBootcode()) {
-        _errorText = "StartLocalUpdate: This update requires the device to be in UserCode";
-        return;
-    }
+    // A device in its bootloader (an update that did not end left it there)
+    // takes the application's file as the server update gives it: programmed
+    // there, then sent back to its application.
     _state = 2;
 }
 
@@ -482,6 +486,11 @@ bool FwUpdateViewController::doDFUUpdate(const std::vector<std::uint8_t>& esn, D
         return false;
     }
     return true;
+}
+
+bool FwUpdateViewController::leftInBootloader() const
+{
+    return _deviceInfo && _deviceInfo->isBootloader() && _updater._programmer.messagesSent() > 0;
 }
 
 void FwUpdateViewController::cancel()

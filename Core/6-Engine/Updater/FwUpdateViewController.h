@@ -14,8 +14,12 @@
 #include <string>
 #include <vector>
 
+class DcMidiData;
+
 namespace Updater {
 
+class Connection;
+class DcBootControl;
 class DeviceInfo;
 class DeviceScanner;
 
@@ -98,11 +102,20 @@ public:
     // The last flow lost its device: its port went in the middle of the
     // programming, or it did not come back after a restart.
     bool deviceWentAway() const { return deviceWentAway_; }
+    // The parts a JQ update that ended early did not send whole ("root file
+    // system", "impulse responses"), once the pedal had taken some of the
+    // others; empty after a success or a run that sent nothing.
+    const std::vector<std::string>& unsentParts() const { return unsentParts_; }
+    // The last state-machine flow ended with the device in its bootloader
+    // holding part of an image: an update must finish it.
+    bool leftInBootloader() const;
     // Every state the flows ran, in order, since the object was made.
     std::vector<int> stateTrail() const { return trail_; }
     // Told every state right before it runs, and after each look-up of the device.
     std::function<void(int state)> stateObserver;
     std::function<void(const std::shared_ptr<DeviceInfo>& found)> lookupObserver;
+    // Told each time a JQ's ports are looked at after its reset: whether it is back on them.
+    std::function<void(bool back)> restartObserver;
 
     FirmwareUpdater _updater;
     int _state = -1;
@@ -132,11 +145,18 @@ private:
     // Fails the step with the text; a device that got nothing of the files is
     // first sent back to its application.
     void failProgramming(const std::shared_ptr<DeviceInfo>& device, const std::string& step);
+    // Sends a JQ its reset and waits for it to come back on its ports, where
+    // it is found afresh (`_deviceInfo`, its connection exclusive, the
+    // scanner held). False when it went, sets deviceWentAway_, or when the
+    // run was stopped meanwhile.
+    bool awaitRestart(const std::shared_ptr<Connection>& connection, const DcMidiData& reset, DcBootControl& control,
+                      const std::function<bool()>& stopped);
 
     DeviceScanner* scanner_;
     std::vector<int> trail_;
     std::string lastError_;
     bool deviceWentAway_ = false;
+    std::vector<std::string> unsentParts_;
 };
 
 } // namespace Updater

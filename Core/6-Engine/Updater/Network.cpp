@@ -7,6 +7,8 @@
 #include "NetworkManager.h"
 #include "PlatformServices.h"
 #include "Updater/DcHostKeyTools.h"
+#include "Updater/import/DfuFile.h"
+#include "Updater/import/MidiFile.h"
 #include "Utils/Analytic/HttpClient.h"
 
 #include <atomic>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -605,7 +608,73 @@ std::shared_ptr<Version> builtInVersion(unsigned int fidpid, bool& readable)
     return version;
 }
 
+bool endsWith(const std::string& text, const char* end)
+{
+    const std::string suffix(end);
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Why the release cannot be offered to a pedal of the model: a file that was
+// not stored (cut short, missing on the server, refused), one that is no
+// firmware of the model, or an application file its version cannot be read
+// from. Nothing when it can.
+std::optional<Network::IndexLookup> releaseFault(const Version& version, unsigned int fidpid)
+{
+    using Outcome = Network::IndexOutcome;
+    static const std::regex application(R"((fwu\.syx|fwu_pre\.syx)$)");
+    const FirmwareFileRules rules{static_cast<std::uint8_t>(fidpid >> 8), static_cast<std::uint8_t>(fidpid & 0xFF)};
+    bool hasApplication = false;
+    for (const auto& [name, path] : version.firmwareFiles) {
+        if (path.empty())
+            return Network::IndexLookup{Outcome::FileNotFetched, {}, version.baseUrl + "/" + name};
+        const bool fits = endsWith(name, "dfu")   ? checkDfuFile(path).empty()
+                          : endsWith(name, "syx") ? checkFirmwareFile(path, rules).empty()
+                                                  : true;
+        if (!fits)
+            return Network::IndexLookup{Outcome::NotForThisPedal, {}, name};
+        hasApplication = hasApplication || std::regex_search(name, application);
+    }
+    if (hasApplication && version.appRevision.major == 0 && version.appRevision.minor == 0)
+        for (const auto& [name, path] : version.firmwareFiles)
+            if (std::regex_search(name, application))
+                return Network::IndexLookup{Outcome::NotForThisPedal, {}, name};
+    return std::nullopt;
+}
+
+// A release with no DSP file brings no DSP firmware to compare.
+bool hasDspFile(const Version& version)
+{
+    static const std::regex dsp("(fwd.syx)");
+    return std::any_of(version.firmwareFiles.begin(), version.firmwareFiles.end(),
+                       [](const auto& file) { return !file.second.empty() && std::regex_search(file.first, dsp); });
+}
+
 } // namespace
+
+std::string Network::filesAddressRefusal(const std::string& files, const std::string& index)
+{
+    // Exactly these schemes, as written: anything else ("HTTP://", " https://",
+    // "file:///") would be read by some other rule than the one checked here.
+    const bool https = files.rfind("https://", 0) == 0;
+    const bool http = files.rfind("http://", 0) == 0;
+    if (!https && !http)
+        return "is not an https:// address";
+    const bool indexOverHttp = index.rfind("http://", 0) == 0;
+    // Plain http is for the tests' server on this computer: an index from
+    // elsewhere that names it would have the program fetch from the user's
+    // own services.
+    if (http && !indexOverHttp)
+        return "is plain http, which only an index from this computer may name";
+    if (const auto reason = insecureAddressReason(files); !reason.empty())
+        return "is refused: " + reason;
+    // The same for a host of this computer or of its network over https: only
+    // an index that came from such a host may send the program there.
+    const std::string host = hostOfAddress(files);
+    if (isLocalNetworkHost(host) && !isLocalNetworkHost(hostOfAddress(index)))
+        return "names a host of this computer or its network (" + host +
+               "), which only an index from such a host may name";
+    return {};
+}
 
 Network::IndexLookup Network::lastIndexLookup()
 {
@@ -627,7 +696,7 @@ std::shared_ptr<Version> Network::getVersion(unsigned int fidpid)
         return {};
 
     std::optional<std::string> text;
-    network->lastLookup_ = {IndexOutcome::NoServer, network->serverPath_};
+    network->lastLookup_ = {IndexOutcome::NoServer, network->serverPath_, {}};
     if (isHttpAddress(network->serverPath_)) {
         long status = 0;
         text = Infrastructure::get(indexAddress(network->serverPath_, fidpid), &status);
@@ -649,16 +718,13 @@ std::shared_ptr<Version> Network::getVersion(unsigned int fidpid)
                                                                " files, more than " + std::to_string(maxReleaseFiles));
         version.reset();
     }
-    // Plain http is for the tests' server on this computer: an index from
-    // elsewhere that names it would have the program fetch from the user's
-    // own services.
-    if (version && version->baseUrl.rfind("http://", 0) == 0 && network->serverPath_.rfind("http://", 0) != 0) {
-        MidiLog::coreLog.opError(MidiLog::Operation::Info,
-                                 "Updater: the release of the server's index is refused: its files' address " +
-                                     version->baseUrl +
-                                     " is plain http, which only an index from this computer "
-                                     "may name");
-        version.reset();
+    if (version && (!version->firmwareFiles.empty() || !version->baseUrl.empty())) {
+        if (const auto refusal = filesAddressRefusal(version->baseUrl, network->serverPath_); !refusal.empty()) {
+            MidiLog::coreLog.opError(MidiLog::Operation::Info,
+                                     "Updater: the release of the server's index is refused: its files' address " +
+                                         version->baseUrl + " " + refusal);
+            version.reset();
+        }
     }
     bool tooOld = false;
     if (version) {
@@ -670,9 +736,21 @@ std::shared_ptr<Version> Network::getVersion(unsigned int fidpid)
             return readable ? builtIn : std::shared_ptr<Version>();
         }
         version->fillVersion();
+        if (auto fault = releaseFault(*version, fidpid)) {
+            MidiLog::coreLog.opError(MidiLog::Operation::Info,
+                                     "Updater: the server's release is not offered: " +
+                                         std::string(fault->outcome == IndexOutcome::FileNotFetched
+                                                         ? "a file could not be fetched whole: "
+                                                         : "a file is no firmware of the model: ") +
+                                         fault->file);
+            network->lastLookup_.outcome = fault->outcome;
+            network->lastLookup_.file = fault->file;
+            auto builtIn = builtInVersion(fidpid, readable);
+            return readable ? builtIn : std::shared_ptr<Version>();
+        }
         if (const auto minimum = getMinimumFWVersion(fidpid)) {
             tooOld = version->appRevision.ordinal() < minimum->appRevision.ordinal() ||
-                     version->dspRevision.ordinal() < minimum->dspRevision.ordinal();
+                     (hasDspFile(*version) && version->dspRevision.ordinal() < minimum->dspRevision.ordinal());
         }
     }
     if (version && !tooOld)

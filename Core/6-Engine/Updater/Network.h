@@ -65,21 +65,27 @@ public:
     static std::string getServerPath();
 
     // The newest firmware of the model, empty when none was found; blocks
-    // until all its transfers have ended.
+    // until all its transfers have ended. A release is offered only whole:
+    // every file stored, each firmware of the model, its version read from
+    // its application file.
     static std::shared_ptr<Version> getVersion(unsigned int fidpid);
 
-    // How the last getVersion fared with the server's index.
+    // How the last getVersion fared with the server's index and its files.
     enum class IndexOutcome {
-        NotAsked,    // no lookup yet, or the model is unknown
-        NoServer,    // no server address is set (or the one set is refused)
-        Unreachable, // no reply came from the server
-        Missing,     // the server answered without the index
-        Read,        // the index was read
+        NotAsked,        // no lookup yet, or the model is unknown
+        NoServer,        // no server address is set (or the one set is refused)
+        Unreachable,     // no reply came from the server
+        Missing,         // the server answered without the index
+        Read,            // the index was read, and its release can be offered
+        FileNotFetched,  // a file of the release could not be fetched whole (`file`: its address)
+        NotForThisPedal, // a file of the release is no firmware of the model (`file`: its name)
     };
     struct IndexLookup {
         IndexOutcome outcome = IndexOutcome::NotAsked;
         // The server's address the lookup asked.
         std::string server;
+        // The file the outcome names, if any.
+        std::string file;
     };
     static IndexLookup lastIndexLookup();
     // What one release may bring: more files, or more bytes in all, and it
@@ -98,6 +104,14 @@ public:
     static std::optional<Version> getMinimumFWVersion(unsigned int fidpid);
     // The address of the model's index on the server; empty for an unknown fidpid.
     static std::string indexAddress(const std::string& server, unsigned int fidpid);
+    // Why an index from the server at `index` may not send the program to
+    // `files` for a release's files (the end of the line that refuses the
+    // release); empty when it may. Taken: an https:// address of a public
+    // host; of a host of this computer or its network (isLocalNetworkHost)
+    // only from an index that came from such a host; plain http:// to a
+    // loopback address only from an index that came over plain http itself.
+    // Any other address, whatever its scheme or how it is written, is refused.
+    static std::string filesAddressRefusal(const std::string& files, const std::string& index);
 
     // The platform side: transfers turned into blocking calls, the built-in
     // files and the cache folder. Transfers never overlap; after

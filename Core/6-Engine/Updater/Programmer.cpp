@@ -158,6 +158,8 @@ bool Programmer::programDevice(const std::shared_ptr<DeviceInfo>& device, std::v
 {
     _cancelled = false;
     peer_.reset();
+    silent_ = false;
+    unanswered_ = 0;
     sentCount_ = 0;
     if (paths.empty())
         return true;
@@ -170,7 +172,7 @@ bool Programmer::programDevice(const std::shared_ptr<DeviceInfo>& device, std::v
 
     for (const auto& path : files) {
         bool result = false;
-        for (int attempt = 0; attempt < 3 && !result && !_cancelled && !peer_.gone(); ++attempt) {
+        for (int attempt = 0; attempt < 3 && !result && !_cancelled && !interrupted(); ++attempt) {
             auto messages = loadFirmwareMessages(path);
             if (messages.empty())
                 break;
@@ -180,14 +182,14 @@ bool Programmer::programDevice(const std::shared_ptr<DeviceInfo>& device, std::v
             if (messages.back().size() == 7)
                 messages.pop_back();
             if (device->family == 0x17) {
-                for (int run = 0; run < 3 && !result && !_cancelled && !peer_.gone(); ++run)
+                for (int run = 0; run < 3 && !result && !_cancelled && !interrupted(); ++run)
                     result = programmingLoopFamily17(device, messages);
             } else {
                 result = programmingLoop(device, messages);
             }
             Timing::sleep(ms(50));
         }
-        if (!result || peer_.gone())
+        if (!result || interrupted())
             return false;
         if (!paths.empty())
             paths.erase(paths.begin());
@@ -211,8 +213,9 @@ bool Programmer::programmingLoop(const std::shared_ptr<DeviceInfo>& device, cons
 {
     const int total = static_cast<int>(messages.size());
     const bool free = sendsFreely(*device->plugin);
+    const auto timing = Timing::current();
     bool result = false;
-    for (int pass = 1; pass <= 2; ++pass) {
+    for (int pass = 1; pass <= 2 && !silent_; ++pass) {
         if (_cancelled) {
             cancelled("CANCEL! ");
             return false;
@@ -223,7 +226,7 @@ bool Programmer::programmingLoop(const std::shared_ptr<DeviceInfo>& device, cons
             if (failed)
                 break;
             bool accepted = false;
-            for (int attempt = 0; attempt < 25 && !accepted; ++attempt) {
+            for (int attempt = 0; attempt < timing.messageAttempts && !accepted; ++attempt) {
                 if (_cancelled) {
                     cancelled("CANCEL! msgSentCnt: " + std::to_string(sent) + ", totalMsgCount: " +
                               std::to_string(total) + ", successRetryPhase: " + std::to_string(pass));
@@ -242,7 +245,14 @@ bool Programmer::programmingLoop(const std::shared_ptr<DeviceInfo>& device, cons
                     return false;
                 }
                 if (!accepted)
-                    Timing::sleep(ms(25));
+                    Timing::sleep(timing.retryPause);
+            }
+            // A device that answered none of the message's attempts is not
+            // there to take the next pass either.
+            if (!accepted && !free && unanswered_ >= timing.messageAttempts) {
+                silent_ = true;
+                status("Write failed", total > 0 ? static_cast<float>(sent) / static_cast<float>(total) : 0.0f);
+                return false;
             }
             ++sent;
             const float fraction = total > 0 ? static_cast<float>(sent) / static_cast<float>(total) : 1.0f;
@@ -269,7 +279,8 @@ bool Programmer::programmingLoopFamily17(const std::shared_ptr<DeviceInfo>& devi
     const int total = static_cast<int>(messages.size());
     const bool free = sendsFreely(*device->plugin);
     const int repetitions = !messages.empty() && messages.front().size() >= 8 && messages.front()[7] == 0x20 ? 2 : 1;
-    for (int pass = 1; pass <= 2; ++pass) {
+    const auto timing = Timing::current();
+    for (int pass = 1; pass <= 2 && !silent_; ++pass) {
         if (_cancelled) {
             cancelled("CANCEL! ");
             return false;
@@ -282,7 +293,7 @@ bool Programmer::programmingLoopFamily17(const std::shared_ptr<DeviceInfo>& devi
                 if (failed)
                     break;
                 bool accepted = false;
-                for (int attempt = 0; attempt < 25 && !accepted; ++attempt) {
+                for (int attempt = 0; attempt < timing.messageAttempts && !accepted; ++attempt) {
                     if (_cancelled) {
                         cancelled("CANCEL! msgSentCnt: " + std::to_string(sent) + ", totalMsgCount: " +
                                   std::to_string(total) + ", successRetryPhase: " + std::to_string(pass));
@@ -303,7 +314,7 @@ bool Programmer::programmingLoopFamily17(const std::shared_ptr<DeviceInfo>& devi
                     if (!accepted && deviceWentAway(device))
                         return false;
                     if (!accepted)
-                        Timing::sleep(ms(25));
+                        Timing::sleep(timing.retryPause);
                 }
                 ++sent;
                 const float fraction = total > 0 ? static_cast<float>(sent) / static_cast<float>(total) : 1.0f;
@@ -328,8 +339,11 @@ bool Programmer::writeMessage(const std::shared_ptr<DeviceInfo>& device, const S
     ++sentCount_;
     std::vector<std::uint8_t> reply;
     device->connection->sendAndWait(message, &reply, timeoutMs);
-    if (reply.empty())
+    if (reply.empty()) {
+        ++unanswered_;
         return false;
+    }
+    unanswered_ = 0;
     const std::string text = upperHex(reply);
     if (_protocol.bad.matches(text) || _protocol.failed.matches(text))
         return false;

@@ -73,9 +73,14 @@ public:
     // got nothing of the files.
     int messagesSent() const { return sentCount_; }
     // True when the last programDevice ended because the device went away
-    // (its port is no longer listed) in the middle of it; cleared by the next.
-    bool interrupted() const { return peer_.gone(); }
-    void clearInterrupted() { peer_.reset(); }
+    // (its port is no longer listed) in the middle of it, or answered none of
+    // one message's attempts; cleared by the next.
+    bool interrupted() const { return peer_.gone() || silent_; }
+    void clearInterrupted()
+    {
+        peer_.reset();
+        silent_ = false;
+    }
 
     std::atomic<bool> _cancelled{false};
     StatusCallback _statusCallback;
@@ -94,6 +99,10 @@ private:
 
     std::atomic<int> sentCount_{0};
     PeerWatch peer_;
+    // Set when the device answered none of one message's attempts.
+    std::atomic<bool> silent_{false};
+    // Acknowledged sends in a row that no reply of any kind followed.
+    int unanswered_ = 0;
 };
 
 } // namespace Updater

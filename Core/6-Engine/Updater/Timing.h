@@ -20,6 +20,12 @@ struct Timing {
     int findAttempts = 65;
     // A connection's wait for any reply after a send.
     ms connectionReplyWait{6000};
+    // The programming loop's attempts at one message, and its pause after
+    // each that was not taken. A device that answered none of one message's
+    // attempts, (connectionReplyWait + retryPause) * messageAttempts in all,
+    // is taken for gone.
+    int messageAttempts = 25;
+    ms retryPause{25};
     // The wait for an output port's lock.
     ms portLock{400};
 
@@ -58,6 +64,9 @@ struct Timing {
         ms jqAfterCodePhase{1000}; // bootloader, tables, user code
         ms jqAfterUiCode{5000};
         ms jqAfterReset{5000};
+        // After that wait, how long a JQ that has not shown its ports again
+        // since its restart, or has not been found on them, is waited for.
+        ms jqReturn{30000};
     } kavrinth;
 
     // The view model's look-ups of a device coming back after its boot-code
@@ -76,6 +85,9 @@ struct Timing {
     static Timing current();
     // One fixed wait of the update flows, as the record in force runs it.
     static void sleep(ms asked);
+    // The same wait, looking at `stop` every `poll` (not scaled): it ends
+    // early, returning true, once `stop` holds; false when it ran its length.
+    static bool sleepUnless(ms asked, const std::function<bool()>& stop, ms poll);
 };
 
 // Installs a record for its lifetime, then puts back the one it replaced.

@@ -2,6 +2,7 @@
 
 #include "MidiLogger/MidiLogger.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +105,8 @@ Version::Revision revisionFromName(const std::string& path, const std::regex& pa
     if (!std::regex_search(name, match, pattern) || match[1].length() != 4)
         return revision;
     const std::string group = match[1].str();
+    if (!std::all_of(group.begin() + 1, group.end(), [](char d) { return d >= '0' && d <= '9'; }))
+        return revision;
     revision.major = group[1] - '0';
     revision.minor = (group[2] - '0') * 10 + (group[3] - '0');
     revision.beta = group[0] == '9';
@@ -179,6 +182,10 @@ Version::Revision Version::getRevision(const std::string& path) const
     file.seekg(revisionOffset);
     char c[4] = {};
     if (!file.read(c, 4))
+        return revision;
+    // Anything but digits is no revision: another kind of file.
+    const auto digit = [](char d) { return d >= '0' && d <= '9'; };
+    if (!digit(c[0]) || !digit(c[1]) || !digit(c[2]))
         return revision;
     revision.major = c[2] - '0';
     revision.minor = (c[1] - '0') * 10 + (c[0] - '0');

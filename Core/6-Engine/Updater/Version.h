@@ -31,9 +31,10 @@ public:
     static std::shared_ptr<Version> readFromFile(unsigned int fidpid, const std::string& text);
 
     // The revision stored inside an application or DSP firmware file; zero
-    // when the file cannot be read that far.
+    // when the file cannot be read that far or holds no digits there.
     Revision getRevision(const std::string& path) const;
-    // The revision in the name of a Kavrinth-platform application file.
+    // The revision in the name of a Kavrinth-platform application file; zero
+    // when its digits are not digits.
     static Revision getKavrinthRevision(const std::string& path);
     // The revision in the name of a boot-code file.
     static Revision getDFURevision(const std::string& path);

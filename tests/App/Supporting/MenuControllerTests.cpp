@@ -92,6 +92,14 @@ TEST_F(MenuFixture, EachActionPostsItsNotificationOrNothing)
 TEST_F(MenuFixture, MenuItemsTriggerTheirActions)
 {
     using namespace NotificationName;
+    // Undo and Redo wait for the top panel to say there is a step to take.
+    EXPECT_FALSE(menu.undoMenuItem->isEnabled());
+    EXPECT_FALSE(menu.redoMenuItem->isEnabled());
+    for (const auto& item : {QStringLiteral("undoMenuItem"), QStringLiteral("redoMenuItem")})
+        AppNotificationCenter::defaultCenter().post(
+            historyChangeState, {}, {{QStringLiteral("menuItem"), item}, {QStringLiteral("enabled"), true}});
+    EXPECT_TRUE(menu.undoMenuItem->isEnabled());
+    EXPECT_TRUE(menu.redoMenuItem->isEnabled());
     const struct {
         QPointer<QAction> item;
         QString posted;

@@ -47,6 +47,17 @@ TEST(MenuShortcuts, TheCommandsKeysWorkFromAnotherWindowOfTheApplication)
     for (const QString& name : {quitOrvel, saveCurrentPreset, undoPedalHistory, redoPedalHistory})
         AppNotificationCenter::defaultCenter().addObserver(
             &observer, name, [&heard](const AppNotification& note) { heard.push_back(note.name); });
+    // Undo and Redo answer only while there is a step to take, as the top
+    // panel says.
+    for (const auto& item : {QStringLiteral("undoMenuItem"), QStringLiteral("redoMenuItem")}) {
+        heard.clear();
+        QTest::keyClick(button, Qt::Key_Z,
+                        item == QLatin1String("undoMenuItem") ? Qt::ControlModifier
+                                                              : Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(heard.empty()) << item.toStdString();
+        AppNotificationCenter::defaultCenter().post(
+            historyChangeState, {}, {{QStringLiteral("menuItem"), item}, {QStringLiteral("enabled"), true}});
+    }
     for (const auto& c : cases) {
         heard.clear();
         QTest::keyClick(button, c.key, c.modifiers);

@@ -135,6 +135,9 @@ TEST(AlertTypes, EveryKindHasItsTextsButtonsAndColours)
         {AlertTypes::libraryNotOpened("SQLite: unable to open database file", false), 16, "LIBRARY NOT OPENED",
          "THE LIBRARY COULD NOT BE OPENED: SQLite: unable to open database file", "NOTHING CAN BE SAVED TO THE LIBRARY",
          "OK", false, kYellow},
+        {AlertTypes::backupIndexSetAside("/home/me/.local/share/Orvel/backup.vbki.unreadable-17"), 17,
+         "BACKUPS NOT READ", "THE BACKUP LIST COULD NOT BE READ. AN EMPTY LIST WAS STARTED.",
+         "THE FILE WAS KEPT AS /home/me/.local/share/Orvel/backup.vbki.unreadable-17", "OK", false, kYellow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);

@@ -137,6 +137,51 @@ TEST(PedalPresetsPaste, APresetOfAnotherModelLeavesItsTargetSlot)
     EXPECT_EQ(rig.slot(3)->getName(), "Unnamed model");
 }
 
+// Paste is offered only while the copy buffer holds a preset of the current
+// pedal's model: a buffer of another model's presets would paste nothing. It
+// follows the buffer, the pedal made current and a drag, whose drop empties
+// the buffer; a paste asked all the same changes no slot and keeps the buffer.
+TEST(PedalPresetsPaste, IsOfferedOnlyForAPresetOfThePedalsModel)
+{
+    Rig rig;
+    auto osmuth = rig.current(DC::Osmuth, 4);
+    const auto parrow = Pedal::make(DC::Parrow, 4);
+    rig.devices.push_back(parrow);
+
+    // Another model's library preset copied.
+    rig.clear();
+    rig.dragged() = {libraryPreset(*parrow, "Foreign")};
+    DC::Events::publish<EventName::CopyBufferUpdated>(rig.bus(), DTO::CopyBufferUpdatedDTO{true});
+    ASSERT_TRUE(rig.waitLogged("buffer:false"));
+    EXPECT_FALSE(rig.logged("buffer:true"));
+    const auto before = rig.slot(1);
+    rig.clear();
+    rig.interactor.paste(1);
+    EXPECT_EQ(rig.slot(1), before);
+    EXPECT_FALSE(rig.slot(1)->getIsChanged());
+    EXPECT_EQ(rig.dragged().size(), 1u) << "the buffer is kept for a pedal that takes it";
+    EXPECT_TRUE(rig.log().empty());
+
+    // The pedal whose model it is takes it; this one again does not.
+    rig.clear();
+    rig.makeCurrent(parrow);
+    EXPECT_TRUE(rig.waitLogged("buffer:true"));
+    rig.clear();
+    rig.makeCurrent(osmuth);
+    EXPECT_TRUE(rig.waitLogged("buffer:false"));
+
+    // A copy of its own slot is offered; a drag of it and its drop empty the buffer.
+    rig.clear();
+    rig.interactor.copy(0);
+    ASSERT_TRUE(rig.waitLogged("buffer:true"));
+    rig.interactor.startDragSession({0});
+    rig.interactor.copyFromPresetLibrary(2);
+    ASSERT_TRUE(rig.dragged().empty());
+    rig.clear();
+    rig.interactor.endDragSession();
+    EXPECT_TRUE(rig.waitLogged("buffer:false"));
+}
+
 TEST(PedalPresetsRename, RenamesInPlaceAndFillsAnEmptySlotFirst)
 {
     Rig rig;

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 using namespace LibraryTest;
@@ -206,6 +207,40 @@ TEST(LibraryBackups, RenamedAndRemovedBackupsShowInTheRows)
             return node->nodeType == BackupFolder && node->castIntoBackupNode()->getBackup()->id == backup->id;
         });
     }));
+}
+
+// An index that cannot be read (here one nested far past what any reader may
+// descend) leaves the tab's list empty and is said once, with where it was kept.
+TEST(LibraryBackups, AnIndexThatCannotBeReadIsSaidOnceWithWhereItWasKept)
+{
+    StoredBackup stored("Unread index");
+    ASSERT_TRUE(stored.add());
+    Rig rig;
+    std::vector<std::string> kept;
+    rig.presenter->registerBackupIndexSetAsideCallback([&](std::string path) { kept.push_back(std::move(path)); });
+    const std::string damaged = std::string(200000, '[') + std::string(200000, ']');
+    std::ofstream(stored.store.getIndexPath()) << damaged;
+    stored.store.restoreFromDB();
+
+    const auto trees = [&] {
+        std::lock_guard lock(rig.output->mutex);
+        return rig.output->backupTrees;
+    };
+    const int before = trees();
+    rig.interactor->loadBackups();
+    ASSERT_TRUE(rig.pumpUntil([&] { return !kept.empty() && trees() > before; }));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].rfind(stored.store.getIndexPath() + ".unreadable-", 0), 0u) << kept[0];
+    EXPECT_EQ(BackupManager::loadIndex(kept[0]), damaged);
+    {
+        std::lock_guard lock(rig.output->mutex);
+        EXPECT_TRUE(rig.output->backups.empty());
+    }
+    const int shown = trees();
+    rig.interactor->loadBackups();
+    ASSERT_TRUE(rig.pumpUntil([&] { return trees() > shown; }));
+    rig.main.pumpOnce();
+    EXPECT_EQ(kept.size(), 1u);
 }
 
 TEST(LibraryBackups, TheContentResetOfAFirstStartLoadsTheBackupsTab)

@@ -3,6 +3,8 @@
 
 #include "PresetLibraryRig.h"
 
+#include "Controllers/Common/LibraryWrites.h"
+
 #include "DeviceManager/Device/BaseDevice.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
@@ -130,6 +132,64 @@ TEST(LibraryFolding, AFolderInTheBinFoldsTheLibraryAndTheBinsDoubleClickStoresTh
     EXPECT_FALSE(bin->isFolded);
     EXPECT_TRUE(allFolded(rig.root));
     EXPECT_EQ(rig.savesSince(before), (std::vector<std::vector<std::string>>{idsOf({bin})}));
+}
+
+// A fold is stored as an edit is: one the store refuses is told and has the
+// library read again, and while it is read again every way of folding is
+// refused, told once, and stores nothing.
+TEST(LibraryFolding, FoldsAreRefusedWhileTheLibraryIsReadAgainAndOneTheStoreRefusesIsTold)
+{
+    Rig rig;
+    const auto pedal = pedalFolder(rig.root, DC::Osmuth);
+    const auto live = userFolder(pedal, "Live");
+    presetIn(live, "Lead");
+    rig.load();
+    const auto bin = rig.interactor->getModel().bin;
+    ASSERT_TRUE(bin);
+    std::vector<std::string> reasons;
+    rig.presenter->registerLibraryNotSavedCallback([&](std::string reason) { reasons.push_back(reason); });
+    rig.settled();
+    const int treeReads = rig.store->count("getNodeList");
+
+    rig.store->nodesError = DCErrorMakeWithDetail(DCErrorUndefined, "SQLite: database or disk is full");
+    rig.interactor->setFolded(pedal, false);
+    ASSERT_TRUE(rig.pumpUntil([&] {
+        return !reasons.empty() && rig.store->count("getNodeList") > treeReads && !rig.library().reloadPending();
+    }));
+    EXPECT_EQ(reasons, std::vector<std::string>{"SQLite: database or disk is full"});
+    rig.store->nodesError = librarytest::ok();
+
+    std::promise<void> release;
+    rig.store->treeGate = release.get_future().share();
+    rig.library().reloadFromStore();
+    const auto before = rig.savedCount();
+    const auto pedalRow = [&] {
+        const auto& rows = rig.presenter->getFlatNodes();
+        return static_cast<int>(std::find(rows.begin(), rows.end(), NodePtr(pedal)) - rows.begin());
+    };
+    const struct {
+        const char* what;
+        std::function<void()> fold;
+    } ways[] = {
+        {"a fold", [&] { rig.interactor->setFolded(live, false); }},
+        {"the bin's", [&] { rig.interactor->setFoldBin(false); }},
+        {"opening a folder", [&] { rig.interactor->openNode(live, true); }},
+        {"opening the bin", [&] { rig.interactor->openNode(bin, false); }},
+        {"one row's path only", [&] { rig.presenter->setFoldedOnly(pedalRow()); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        live->isFolded = true;
+        bin->isFolded = true;
+        reasons.clear();
+        way.fold();
+        EXPECT_EQ(reasons, std::vector<std::string>{LibraryWrites::kWhileReloading});
+        EXPECT_TRUE(live->isFolded);
+        EXPECT_TRUE(bin->isFolded);
+    }
+    release.set_value();
+    ASSERT_TRUE(rig.pumpUntil([&] { return !rig.library().reloadPending(); }));
+    EXPECT_TRUE(rig.savesSince(before).empty());
 }
 
 TEST(LibraryOpenPreset, NoPedalOfItsModelOrAReservedSlotLoadsNothing)

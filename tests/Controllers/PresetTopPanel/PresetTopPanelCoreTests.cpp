@@ -316,3 +316,31 @@ TEST_F(TopPanelCore, NoCurrentPedalAnyMoreClearsTheStripAndDisablesSave)
     waitFor("save off", cleared);
     EXPECT_FALSE(interactor.model().currentPreset);
 }
+
+// A live-state report after an undo or a redo: the slot's record may still
+// carry the engine of the step before (the preset list gives it the live one
+// from the same report, perhaps after the strip). The badge the strip shows
+// last is the engine the pedal plays; the slot's record is left as it was.
+TEST_F(TopPanelCore, ALiveStateShowsTheEngineThePedalPlaysOverTheSlotsOwn)
+{
+    makeCurrent(pedal(DC::Parrow, "P"));
+    const std::int32_t pattern = 11;
+    const std::int32_t reverse = 0;
+    auto slot = std::make_shared<PedalPreset>();
+    slot->setName("Slot 0", false);
+    slot->deviceType = DC::Parrow;
+    slot->number = 0;
+    slot->engine = pattern;
+    current->putSlot(0, slot);
+    current->getCurrentStatePtr()->mCurrentPresetNumber = 0;
+    current->getCurrentStatePtr()->setParameterValue("19", reverse, false);
+    ASSERT_EQ(current->getCurrentStateIDs().at("19"), reverse);
+
+    const std::string played = Engine::getEngine(reverse, DC::Parrow).letter;
+    ASSERT_NE(played, Engine::getEngine(pattern, DC::Parrow).letter);
+    const std::size_t at = push<EventName::CurrentStateUpdate>(liveState(current), "preset Slot 0|" + played + "|0");
+    // Nothing after it gives the badge another engine.
+    for (std::size_t i = at; i < heard.lines.size(); ++i)
+        EXPECT_TRUE(heard.lines[i].rfind("engine ", 0) != 0 || heard.lines[i] == "engine " + played) << heard.lines[i];
+    EXPECT_EQ(slot->engine, pattern);
+}

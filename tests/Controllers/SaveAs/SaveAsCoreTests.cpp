@@ -1,6 +1,8 @@
+#include "Controllers/Common/LibraryWrites.h"
 #include "Controllers/SaveAs/SaveAsInterractor.h"
 #include "Controllers/SaveAs/SaveAsPresenter.h"
 #include "Core.h"
+#include "Core/4-Data/DataManager/LibraryStore.h"
 #include "Core/TestSupport/MainQueue.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,8 +69,14 @@ struct Heard : SaveAsOutput {
         models.push_back({info, libraryRows, pedalRows, selected});
     }
     void libraryModelUpdated(const PresetList::NodeList& libraryRows) override { libraries.push_back(libraryRows); }
+    // Outlives any sheet, as the window does.
+    std::function<void(const std::string&)> libraryNotSavedNotice() const override
+    {
+        return [told = notices](const std::string& reason) { told->push_back(reason); };
+    }
     std::vector<Delivered> models;
     std::vector<PresetList::NodeList> libraries;
+    std::shared_ptr<std::vector<std::string>> notices = std::make_shared<std::vector<std::string>>();
 };
 
 // One opening of the sheet's core.
@@ -90,6 +99,7 @@ protected:
           previousDevices(Core::Instance()->deviceManager.exchange(devices)), data(std::make_shared<DataManager>()),
           previousData(Core::Instance()->dataManager.exchange(data))
     {
+        DataBaseBinding::setShared(store);
         SaveAsPresenter::setOutput(&heard);
     }
     ~SaveAsCore() override
@@ -98,6 +108,7 @@ protected:
         devices->terminate();
         Core::Instance()->deviceManager.store(previousDevices);
         Core::Instance()->dataManager.store(previousData);
+        DataBaseBinding::setShared(nullptr);
     }
 
     std::shared_ptr<Pedal> makeCurrent(DC::DeviceType type, std::shared_ptr<Preset> preset, Source source)
@@ -164,6 +175,8 @@ protected:
     }
 
     TestMainQueue main;
+    // A store that takes every write until a test has it refuse.
+    std::shared_ptr<librarytest::LibraryStore> store = std::make_shared<librarytest::LibraryStore>();
     std::shared_ptr<DeviceManager> devices;
     std::shared_ptr<DeviceManager> previousDevices;
     std::shared_ptr<DataManager> data;
@@ -386,4 +399,88 @@ TEST_F(SaveAsCore, ASheetClosedBeforeTheTreeCameHearsNothingMore)
     Sheet next;
     open(next);
     EXPECT_EQ(heard.models.size(), before + 1);
+}
+
+namespace {
+
+// What the store holds: an Osmuth folder and no preset, built anew at each read.
+std::shared_ptr<PresetList::Node> storedTree(PresetLibrary&)
+{
+    auto root = std::make_shared<PresetList::Node>();
+    root->addChild(std::make_shared<PresetList::FolderNode>(DC::Osmuth));
+    return root;
+}
+
+} // namespace
+
+// A full disk: the save is told once, although the sheet closed at SAVE as it
+// does, nothing is selected, and the library, read again, shows no row for it.
+TEST_F(SaveAsCore, ALibrarySaveTheStoreRefusesIsToldAndLeavesNoRow)
+{
+    store->tree = storedTree;
+    makeCurrent(DC::Osmuth, livePreset("Lead", DC::Osmuth), Source::APP);
+    libraryRoot();
+    bool selected = false;
+    auto subscription = DC::Events::subscribeMessages(
+        library()->getEventBus(), {EventName::SetNodeSelected}, [&](const DC::Events::Message&) { selected = true; },
+        DC::Events::Delivery::MainThread);
+    const int treeReads = store->count("getNodeList");
+    store->nodesError = store->presetsError =
+        DCErrorMakeWithDetail(DCErrorUndefined, "SQLite: database or disk is full");
+    {
+        Sheet sheet;
+        ASSERT_EQ(open(sheet).libraryRows.size(), 1u);
+        PresetSaveInfo info(Source::APP, "Lead");
+        info.index = 0;
+        sheet.presenter->savePreset(info);
+    }
+    ASSERT_TRUE(main.pumpUntil(
+        [&] {
+            return !heard.notices->empty() && store->count("getNodeList") > treeReads && !library()->reloadPending();
+        },
+        30s));
+    main.pumpOnce();
+    EXPECT_EQ(*heard.notices, std::vector<std::string>{"SQLite: database or disk is full"});
+    const auto root = library()->getRoot();
+    ASSERT_EQ(root->children.size(), 1u);
+    EXPECT_TRUE(root->children[0]->children.empty());
+    EXPECT_FALSE(selected);
+}
+
+// While the library is read again after a refused write, a save would be
+// hidden by the tree that lands: it is refused at once, with the library
+// panel's words, and nothing is stored; once the tree is in place the next
+// save is kept.
+TEST_F(SaveAsCore, ALibrarySaveWhileTheLibraryIsReadAgainIsRefusedLikeThePanelsEdits)
+{
+    store->tree = storedTree;
+    makeCurrent(DC::Osmuth, livePreset("Lead", DC::Osmuth), Source::APP);
+    libraryRoot();
+    Sheet sheet;
+    const auto rows = open(sheet).libraryRows;
+    ASSERT_EQ(rows.size(), 1u);
+    std::promise<void> release;
+    store->treeGate = release.get_future().share();
+    library()->reloadFromStore();
+    const int writes = store->count("saveNodes") + store->count("savePresets");
+
+    PresetSaveInfo info(Source::APP, "Lead");
+    info.index = 0;
+    sheet.presenter->savePreset(info);
+    EXPECT_EQ(*heard.notices, std::vector<std::string>{LibraryWrites::kWhileReloading});
+    EXPECT_TRUE(rows[0]->children.empty());
+
+    release.set_value();
+    ASSERT_TRUE(main.pumpUntil([&] { return !library()->reloadPending(); }, 30s));
+    // Whatever was asked before this write has run once it is answered.
+    std::promise<void> flushed;
+    library()->saveNodesToDatabase({std::make_shared<PresetList::Node>()}, [&](DCError) { flushed.set_value(); });
+    ASSERT_EQ(flushed.get_future().wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(store->count("saveNodes") + store->count("savePresets"), writes + 1);
+    Sheet again;
+    open(again);
+    const NodePtr saved = saveToLibrary(again, "Lead", 0);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->parent.lock(), library()->getRoot()->children.at(0));
+    EXPECT_EQ(heard.notices->size(), 1u);
 }

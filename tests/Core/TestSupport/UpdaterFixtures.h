@@ -112,10 +112,14 @@ inline std::string readFile(const std::string& path)
 }
 
 // A firmware image of our own whose revision the engine reads at offset 11:
-// the minor units, the minor tens, the major digit, then '9' for a beta.
-inline std::string firmwareImage(int major, int minor, bool beta = false, std::size_t size = 64)
+// the minor units, the minor tens, the major digit, then '9' for a beta. Its
+// messages name the model (a Cendral JQ's by default).
+inline std::string firmwareImage(int major, int minor, bool beta = false, std::size_t size = 64,
+                                 unsigned fidpid = 0x1801)
 {
     std::string bytes("\xF0\x00\x01\x55\x18\x01\x50\x01\x00\x00\x00", 11);
+    bytes[4] = static_cast<char>(fidpid >> 8);
+    bytes[5] = static_cast<char>(fidpid & 0xFF);
     bytes += static_cast<char>('0' + minor % 10);
     bytes += static_cast<char>('0' + minor / 10 % 10);
     bytes += static_cast<char>('0' + major);

@@ -32,6 +32,10 @@ inline const QString importPresets = QStringLiteral("importPresets");
 inline const QString saveCurrentPreset = QStringLiteral("saveCurrentPreset");
 inline const QString undoPedalHistory = QStringLiteral("undoPedalHistory");
 inline const QString redoPedalHistory = QStringLiteral("redoPedalHistory");
+// Whether a step back or forward can be taken now: the top panel posts it with
+// "menuItem" ("undoMenuItem" or "redoMenuItem") and "enabled" as its own
+// buttons change, and the menu's items follow.
+inline const QString historyChangeState = QStringLiteral("historyChangeState");
 inline const QString exportPresets = QStringLiteral("exportPresets");
 inline const QString restorePresets = QStringLiteral("restorePresets");
 inline const QString switchDebugMode = QStringLiteral("switchDebugMode");

@@ -76,6 +76,9 @@ public:
     virtual ~SaveAsViewDelegate() = default;
     virtual void savePressed() = 0;
     virtual void closePressed() = 0;
+    // A save into the library that was refused, with the reason; it may come
+    // after the sheet has closed.
+    virtual void showLibraryNotSaved(const std::string& /*reason*/) {}
 };
 
 class IRManagerWindowDelegate {
@@ -105,6 +108,9 @@ public:
     virtual void showImportFailed() {}
     // A write of the library that the store refused, with the store's reason.
     virtual void showLibraryNotSaved(const std::string& /*reason*/) {}
+    // The backup store could not read its index: it kept the file at
+    // `keptAs` and started an empty list.
+    virtual void showBackupIndexSetAside(const std::string& /*keptAs*/) {}
 };
 
 // The main window's side of the import preview sheet.

@@ -92,11 +92,45 @@ QAccessibleInterface* controlInterface(const QString&, QObject* object)
     return new ControlInterface(widget, control->accessibleRole());
 }
 
+// Whether the first class of Qt's own among the object's classes is `name`.
+bool isPlainQtClass(const QObject* object, const char* name)
+{
+    for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass())
+        if (meta->className()[0] == 'Q')
+            return qstrcmp(meta->className(), name) == 0;
+    return false;
+}
+
+// A window of this application made of a plain widget (the log, the
+// developer windows) reads as a frame, named by its title, as the main
+// window does, rather than as a filler. Whether it is a window is asked each
+// time: a view made on its own is a window until it is laid in another.
+class PlainWidgetInterface : public QAccessibleWidget {
+public:
+    explicit PlainWidgetInterface(QWidget* widget) : QAccessibleWidget(widget) {}
+    QAccessible::Role role() const override
+    {
+        return widget()->isWindow() && widget()->windowType() == Qt::Window ? QAccessible::Window
+                                                                            : QAccessibleWidget::role();
+    }
+};
+
+QAccessibleInterface* windowInterface(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || dynamic_cast<AccessibleControl*>(object) || !isPlainQtClass(object, "QWidget"))
+        return nullptr;
+    return new PlainWidgetInterface(widget);
+}
+
 } // namespace
 
-AccessibleControl::AccessibleControl()
+AccessibleControl::AccessibleControl() { installFactories(); }
+
+void AccessibleControl::installFactories()
 {
     static const bool installed = [] {
+        QAccessible::installFactory(&windowInterface);
         QAccessible::installFactory(&controlInterface);
         return true;
     }();

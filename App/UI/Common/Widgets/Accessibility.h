@@ -15,7 +15,8 @@ class QObject;
 // there. The control's name is its widget's accessibleName, or else
 // accessibleText(); its description, its widget's accessibleDescription or
 // tooltip. Standard widgets need none of this: setAccessibleName and their
-// own text name them.
+// own text name them. A top-level window made of a plain widget reads as a
+// frame (Qt would read it as a filler) once the factories are installed.
 class AccessibleControl {
 public:
     AccessibleControl();
@@ -39,6 +40,10 @@ public:
     virtual double accessibleMinimum() const { return 0; }
     virtual double accessibleMaximum() const { return 0; }
     virtual void setAccessibleValue(double value) { (void)value; }
+
+    // Installs the factories of the controls and the windows; the first
+    // control made installs them too.
+    static void installFactories();
 
     // Tells a screen reader that the states marked in `changed` of `control` changed.
     static void notifyStateChanged(QObject* control, QAccessible::State changed);

@@ -1,5 +1,7 @@
 #include "UI/Common/Widgets/EventFilteringViews.h"
 
+#include "UI/Common/Widgets/ContextMenu/ContextMenuKeys.h"
+
 #include "UI/Common/Style/OrvelColors.h"
 #include "UI/Common/Widgets/ViewUtilities.h"
 
@@ -381,6 +383,36 @@ void OrvelTableView::selectionChanged(const QItemSelection& selected, const QIte
         source->selectionIsChanging(this);
     else
         source->selectionDidChange(this);
+}
+
+void OrvelTableViewDelegate::contextMenuKey(OrvelTableView*, int, QPoint) {}
+
+int OrvelTableView::focusedRow() const
+{
+    const QList<int> rows = selectedRowIndexes();
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && rows.contains(current.row()))
+        return current.row();
+    return rows.isEmpty() ? -1 : rows.front();
+}
+
+bool OrvelTableView::event(QEvent* event)
+{
+    if (ContextMenuKeys::asksForMenu(event)) {
+        event->accept();
+        const int row = focusedRow();
+        OrvelTableViewDelegate* delegate = delegate_.get();
+        if (!delegate || row < 0)
+            return true;
+        scrollTo(model()->index(row, 0));
+        // Where a click would open it: a little way into the row, on its middle.
+        const QRect box = visualRect(model()->index(row, 0));
+        const QPoint at(box.left() + std::min(box.width() / 4, 40), box.center().y());
+        clickedRow_ = row;
+        delegate->contextMenuKey(this, row, viewport()->mapToGlobal(at));
+        return true;
+    }
+    return QTableView::event(event);
 }
 
 void OrvelTableView::mousePressEvent(QMouseEvent* event)

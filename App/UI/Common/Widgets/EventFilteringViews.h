@@ -78,6 +78,9 @@ public:
     // absent then), dropped anywhere or cancelled.
     virtual void draggingEnded(QDropEvent* info) = 0;
     virtual void rightClick(OrvelTableView* sender, int row, QMouseEvent* event) = 0;
+    // The context menu keys on the table, for its focused row (`row`), to
+    // open at `globalPosition`, on that row; nothing by default.
+    virtual void contextMenuKey(OrvelTableView* sender, int row, QPoint globalPosition);
 };
 
 // Where a drag hovers: on a row, or on the edge between two rows.
@@ -124,7 +127,8 @@ public:
 };
 
 // The table of the application's lists: a Control-press on a row goes to its
-// delegate instead of selecting, and drags are reported to the delegate.
+// delegate instead of selecting, and drags are reported to the delegate, as
+// are the context menu keys (Shift+F10, the Menu key) for the focused row.
 //
 // With a data source it is a one-column list of rows of one height whose
 // visible rows show cell widgets; cells that scroll away are kept by their
@@ -166,6 +170,9 @@ public:
     void deselectAll();
     // The row a mouse press, double click or Control-press last hit; -1 none.
     int clickedRow() const { return clickedRow_; }
+    // The row the keys act on: the current row while it is selected, else
+    // the first selected row; -1 for none.
+    int focusedRow() const;
 
 Q_SIGNALS:
     // A left click ended on the table: the row it pressed (-1 below the
@@ -187,6 +194,7 @@ public:
     bool dropped(const QMimeData& data, QPoint viewportPoint, QDropEvent* event = nullptr);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

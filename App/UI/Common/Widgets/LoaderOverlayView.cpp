@@ -124,7 +124,7 @@ void LoaderOverlayView::commonInit()
     text_ = CommonViewFactory::createClearLabel(this);
     text_->setObjectName(QStringLiteral("loaderText"));
     text_->setAlignment(Qt::AlignCenter);
-    text_->hide();
+    setText(QString());
     // The gap above the text is the text's own: without a text the indicator
     // stands in the middle.
     text_->setContentsMargins(0, 10, 0, 0);
@@ -164,7 +164,9 @@ void LoaderOverlayView::setShown(bool isVisible)
 void LoaderOverlayView::setText(const QString& text)
 {
     text_->setText(text);
-    text_->setAccessibleName(text);
+    // Without a text of its own it is the loader's, which a screen reader
+    // lists all the same (hidden).
+    text_->setAccessibleName(text.isEmpty() ? tr("Loading") : text);
     text_->setVisible(!text.isEmpty());
 }
 

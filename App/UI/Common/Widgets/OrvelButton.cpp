@@ -3,6 +3,7 @@
 #include "UI/Common/Style/LetterSpacing.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 namespace {
 bool sameImage(const QIcon& a, const QIcon& b) { return a.cacheKey() == b.cacheKey(); }
@@ -16,6 +17,18 @@ OrvelButton* OrvelButton::createDefaultButton(QWidget* parent)
     button->setFlat(true);
     button->setAutoDefault(false);
     return button;
+}
+
+void OrvelButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (isEnabled() && !event->isAutoRepeat())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void OrvelButton::setToggleState(bool state)

@@ -7,7 +7,9 @@
 #include <optional>
 
 // A flat button whose title is letter-spaced and drawn in its tint colour,
-// and whose image can be swapped for its alternate image.
+// and whose image can be swapped for its alternate image. Return and Enter
+// press it while it has the focus, as Space does, wherever it stands (a Qt
+// button does so only in a dialog).
 class OrvelButton : public QPushButton {
     Q_OBJECT
 public:
@@ -39,6 +41,9 @@ public:
 
     // Sets the title and applies the stored spacing.
     void setStringValue(const QString& title);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void syncTintColorWithAttributedString();

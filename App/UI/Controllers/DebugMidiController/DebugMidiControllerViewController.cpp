@@ -6,6 +6,7 @@
 #include "UI/Common/Support/StringConverter.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,36 +18,62 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
-// One column of texts read from the adapter at every reload.
+// One column of texts read from the adapter at every reload, which tells the
+// rows that came and went as such; the hidden headers read as the column's
+// title and each row's text.
 class TextListModel : public QAbstractTableModel {
 public:
-    TextListModel(std::function<int()> count, std::function<QString(int)> text, QObject* parent)
-        : QAbstractTableModel(parent), count_(std::move(count)), text_(std::move(text))
+    TextListModel(QString title, std::function<int()> count, std::function<QString(int)> text, QObject* parent)
+        : QAbstractTableModel(parent), title_(std::move(title)), count_(std::move(count)), text_(std::move(text)),
+          shown_(std::max(0, count_()))
     {
     }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_(); }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= count_())
+        if (!index.isValid() || index.row() >= shown_ || index.row() >= count_())
             return {};
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return text_(index.row());
         return {};
     }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+            return {};
+        if (orientation == Qt::Horizontal)
+            return section == 0 ? QVariant(title_) : QVariant();
+        return section >= 0 && section < shown_ && section < count_() ? QVariant(text_(section)) : QVariant();
+    }
     void reload()
     {
-        beginResetModel();
-        endResetModel();
+        const int now = std::max(0, count_());
+        if (now > shown_) {
+            beginInsertRows({}, shown_, now - 1);
+            shown_ = now;
+            endInsertRows();
+        } else if (now < shown_) {
+            beginRemoveRows({}, now, shown_ - 1);
+            shown_ = now;
+            endRemoveRows();
+        }
+        if (shown_ > 0) {
+            Q_EMIT dataChanged(index(0, 0), index(shown_ - 1, 0));
+            Q_EMIT headerDataChanged(Qt::Vertical, 0, shown_ - 1);
+        }
     }
 
 private:
+    QString title_;
     std::function<int()> count_;
     std::function<QString(int)> text_;
+    int shown_ = 0;
 };
 
 QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
@@ -66,6 +93,8 @@ QPushButton* button(const QString& title, const char* name, QWidget* parent)
     auto* made = new QPushButton(title, parent);
     made->setObjectName(QString::fromLatin1(name));
     made->setAccessibleName(title);
+    // Return presses it while it has the focus, as in a dialog.
+    made->setAutoDefault(true);
     made->setFont(OrvelFont::getFont(OrvelFontType::bold, 12));
     made->setMinimumHeight(26);
     return made;
@@ -215,12 +244,13 @@ void DebugMidiControllerViewController::viewDidLoad()
     tableViewDevices = new QTableView(this);
     tableViewDevices->setObjectName(QStringLiteral("tableViewDevices"));
     tableViewDevices->setAccessibleName(tr("Devices"));
-    devicesModel_ = new TextListModel([this] { return int(adapter_->getDeviceModel().size()); },
-                                      [this](int row) {
-                                          const std::string& name = adapter_->getDeviceModel()[std::size_t(row)].name;
-                                          return name.empty() ? QStringLiteral("empty name") : fromUtf8(name);
-                                      },
-                                      this);
+    devicesModel_ = new TextListModel(
+        tr("Devices"), [this] { return int(adapter_->getDeviceModel().size()); },
+        [this](int row) {
+            const std::string& name = adapter_->getDeviceModel()[std::size_t(row)].name;
+            return name.empty() ? QStringLiteral("empty name") : fromUtf8(name);
+        },
+        this);
     setupTableView(tableViewDevices, devicesModel_, new DeviceTableRowView(tableViewDevices));
     tableViewDevices->setFixedWidth(170);
 
@@ -234,7 +264,7 @@ void DebugMidiControllerViewController::viewDidLoad()
     tableViewRecentCommands->setObjectName(QStringLiteral("tableViewRecentCommands"));
     tableViewRecentCommands->setAccessibleName(tr("Recent commands"));
     commandsModel_ = new TextListModel(
-        [this] { return int(adapter_->getRecentCommandsModel().size()); },
+        tr("Recent commands"), [this] { return int(adapter_->getRecentCommandsModel().size()); },
         [this](int row) { return fromUtf8(adapter_->getRecentCommandsModel()[std::size_t(row)].getName()); }, this);
     setupTableView(tableViewRecentCommands, commandsModel_, new RecentCommandsTableRowView(tableViewRecentCommands));
 
@@ -341,14 +371,40 @@ int DebugMidiControllerViewController::selectedRow(QTableView* table) const
 
 namespace {
 
+// Tells a screen reader which rows of `table` came, went or changed when its
+// rows went from `before` to `after`: the table Qt makes for it says nothing
+// of rows its model inserts or removes, and one that listed the rows when it
+// opened would list them so for good.
+void tellRowChanges(QTableView* table, int before, int after)
+{
+    const auto tell = [table](QAccessibleTableModelChangeEvent::ModelChangeType type, int first, int last) {
+        QAccessibleTableModelChangeEvent change(table, type);
+        change.setFirstRow(first);
+        change.setLastRow(last);
+        change.setFirstColumn(0);
+        change.setLastColumn(0);
+        QAccessible::updateAccessibility(&change);
+    };
+    if (std::min(before, after) > 0)
+        tell(QAccessibleTableModelChangeEvent::DataChanged, 0, std::min(before, after) - 1);
+    if (after > before)
+        tell(QAccessibleTableModelChangeEvent::RowsInserted, before, after - 1);
+    else if (after < before)
+        tell(QAccessibleTableModelChangeEvent::RowsRemoved, after, before - 1);
+}
+
 // Reloads a table keeping the selected row index while a row has it; the
 // selection's own report is held back meanwhile. The row kept, or -1.
 int reloadKeepingSelection(QTableView* table, QAbstractTableModel* model, int row)
 {
     const QSignalBlocker quiet(table->selectionModel());
+    const int before = model->rowCount();
     static_cast<TextListModel*>(model)->reload();
-    if (row < 0 || row >= model->rowCount())
+    tellRowChanges(table, before, model->rowCount());
+    if (row < 0 || row >= model->rowCount()) {
+        table->selectionModel()->clear();
         return -1;
+    }
     table->selectionModel()->setCurrentIndex(model->index(row, 0),
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     return row;

@@ -66,6 +66,7 @@ void UIEditorView::init(const std::shared_ptr<Editor::View>& node,
 bool UIEditorView::getIsVisible() const { return node_->isVisible.load(); }
 float UIEditorView::getOpacity() const { return node_->opacity; }
 bool UIEditorView::getIsEnabled() const { return node_->isEnabled.load(); }
+QString UIEditorView::getDisabledHint() const { return QString::fromStdString(node_->disabledHint); }
 
 QColor UIEditorView::colorConvert(const VLColor& color)
 {

@@ -94,6 +94,8 @@ public:
     bool getIsVisible() const;
     float getOpacity() const;
     bool getIsEnabled() const;
+    // What enables the view, told while it is disabled; empty when it says nothing.
+    QString getDisabledHint() const;
 
     void registerEnabledObserver(BoolObserver observer);
     void removeEnabledObserver();

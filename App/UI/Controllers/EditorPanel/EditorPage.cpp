@@ -20,6 +20,9 @@ constexpr int kMiniScrollerExtent = 6;
 CenteredClipView::CenteredClipView(QWidget* parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // The controls inside take the focus, each in turn; the area itself is
+    // no stop (it scrolls to the control that has the focus).
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setAlignment(Qt::AlignCenter);
     setAutoFillBackground(false);

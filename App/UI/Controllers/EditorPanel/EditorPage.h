@@ -5,7 +5,8 @@
 #include <QWidget>
 
 // A scroll area whose document, when smaller than the visible area, sits
-// centred in it; a larger one scrolls as usual. Frameless and transparent.
+// centred in it; a larger one scrolls as usual. Frameless and transparent; it
+// takes no focus of its own.
 class CenteredClipView : public QScrollArea {
 public:
     explicit CenteredClipView(QWidget* parent = nullptr);

@@ -28,6 +28,62 @@ using Editor::ViewType;
 
 namespace {
 
+// A Tab stop of the editor while it shows.
+bool isEditorTabStop(const QWidget* widget, const QWidget* editor)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(editor);
+}
+
+bool holdsEditorTabStop(const QWidget* widget, const QWidget* editor)
+{
+    if (isEditorTabStop(widget, editor))
+        return true;
+    for (const QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && child->isVisibleTo(editor) && holdsEditorTabStop(child, editor))
+            return true;
+    return false;
+}
+
+// `parts` (children of one view) as a reader takes them: row by row, a row
+// being the part that starts highest with every part that starts above its
+// bottom edge, each row from left to right.
+std::vector<QWidget*> inReadingRows(std::vector<QWidget*> parts)
+{
+    std::vector<QWidget*> ordered;
+    while (!parts.empty()) {
+        const auto first = std::min_element(parts.begin(), parts.end(), [](const QWidget* a, const QWidget* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        // A part without height still makes a row of its own.
+        const int rowBottom = std::max((*first)->y(), (*first)->geometry().bottom());
+        std::vector<QWidget*> row;
+        std::vector<QWidget*> rest;
+        for (QWidget* part : parts)
+            (part->y() <= rowBottom ? row : rest).push_back(part);
+        std::stable_sort(row.begin(), row.end(), [](const QWidget* a, const QWidget* b) {
+            return std::pair(a->x(), a->y()) < std::pair(b->x(), b->y());
+        });
+        ordered.insert(ordered.end(), row.begin(), row.end());
+        parts = std::move(rest);
+    }
+    return ordered;
+}
+
+// The stops under `view` in reading order: its parts by rows, each stop
+// before the stops inside it.
+void collectEditorStops(QWidget* view, const QWidget* editor, std::vector<QWidget*>& stops)
+{
+    std::vector<QWidget*> parts;
+    for (QWidget* child : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && child->isVisibleTo(editor) && holdsEditorTabStop(child, editor))
+            parts.push_back(child);
+    for (QWidget* part : inReadingRows(std::move(parts))) {
+        if (isEditorTabStop(part, editor))
+            stops.push_back(part);
+        collectEditorStops(part, editor, stops);
+    }
+}
+
 // The class of each control kind, and whether it is bound before it is
 // inserted into its container (else after).
 struct ControlClass {
@@ -578,6 +634,51 @@ void EditorView::emptyOfPages(QWidget* container)
             page->setParent(shelf_);
 }
 
+std::vector<QWidget*> EditorView::readingOrder() const
+{
+    std::vector<QWidget*> stops;
+    // The column, the tabs over the page, then what the page area shows.
+    for (QWidget* part : {controlPanel, customCentralPanel, tabButtonContainer, tabsContainer,
+                          static_cast<QWidget*>(verticalContainer), bottomTab}) {
+        if (!part || !part->isVisibleTo(this))
+            continue;
+        if (isEditorTabStop(part, this))
+            stops.push_back(part);
+        collectEditorStops(part, this, stops);
+    }
+    return stops;
+}
+
+void EditorView::applyReadingOrder()
+{
+    readingOrderPending_ = false;
+    const std::vector<QWidget*> stops = readingOrder();
+    for (std::size_t at = 1; at < stops.size(); ++at)
+        QWidget::setTabOrder(stops[at - 1], stops[at]);
+}
+
+void EditorView::applyReadingOrderLater()
+{
+    if (readingOrderPending_)
+        return;
+    readingOrderPending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { applyReadingOrder(); }, Qt::QueuedConnection);
+}
+
+bool EditorView::focusNextPrevChild(bool next)
+{
+    // As the views stand now: a page or a control may have come or gone.
+    applyReadingOrder();
+    return QWidget::focusNextPrevChild(next);
+}
+
+void EditorView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyReadingOrderLater();
+}
+
 void EditorView::showPage(qint64 index, bool force)
 {
     if (index < 0 || index > pages_.size() - 1)
@@ -591,6 +692,7 @@ void EditorView::showPage(qint64 index, bool force)
         tabs_[position]->selected(position == selectedPageIndex_);
     if (model_)
         model_->setTab(static_cast<std::int32_t>(index));
+    applyReadingOrderLater();
 }
 
 void EditorView::updateUIDependsOnState(ResizableCustomViewState state)
@@ -603,6 +705,7 @@ void EditorView::updateUIDependsOnState(ResizableCustomViewState state)
 
 void EditorView::updateUIDependsOnStateSwitch(ResizableCustomViewState state)
 {
+    applyReadingOrderLater();
     switch (state) {
     case ResizableCustomViewState::collapsed:
         verticalContainer->hide();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CenteredClipView;
 class EditorModelWrapper;
@@ -24,7 +25,9 @@ class UIEditorView;
 // page tabs over the page shown, or the model's own central view instead of
 // both; in the full-screen panel state all pages stacked. Built once from the
 // model's wrapper tree by setupWithModel, one view per node, each placed by
-// its node's constraints; afterwards every view follows its own node.
+// its node's constraints; afterwards every view follows its own node. Tab
+// goes over its controls in reading order: the control panel, the tabs, then
+// the page, each part's controls row by row and left to right within a row.
 class EditorView : public QWidget, public EditorTabViewDelegate {
     Q_OBJECT
 public:
@@ -70,6 +73,10 @@ public:
     static double widthAskedBy(const UIEditorView& node);
     double bottomConstraint() const { return bottomConstant_; }
 
+    // The controls Tab stops at, in the order it goes: those shown, in
+    // reading order.
+    std::vector<QWidget*> readingOrder() const;
+
     // The outlets.
     QWidget* tabButtonContainer = nullptr;
     QWidget* controlPanel = nullptr;
@@ -80,7 +87,15 @@ public:
     // The stack's document inside verticalContainer.
     QWidget* verticalStack = nullptr;
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Puts the controls shown in reading order on the window's Tab ring, now
+    // or, with `later`, once the layouts placed them on the next turn.
+    void applyReadingOrder();
+    void applyReadingOrderLater();
     void updateUIDependsOnStateSwitch(ResizableCustomViewState state);
     void showPage(qint64 index, bool force);
     void applyBottomConstant(double constant);
@@ -118,4 +133,5 @@ private:
     int controlColumnWidth_ = controlPanelWidth;
     // Where the pages wait while neither the tab area nor the stack shows them.
     QWidget* shelf_ = nullptr;
+    bool readingOrderPending_ = false;
 };

@@ -393,6 +393,7 @@ void IRManagerWindow::windowDidLoad()
         view->onRightClick = [this, view](QMouseEvent* event) {
             rightMouseUp(view, view->viewport()->mapTo(content_, event->position().toPoint()));
         };
+        view->onMenuKey = [this, view](QPoint at) { rightMouseUp(view, view->viewport()->mapTo(content_, at)); };
         view->onDeleteKey = [this] { deleteKeyPressed(); };
         view->onCopy = [this, view] { copySelection(view); };
         view->onPaste = [this, view] { pasteToSelection(view); };

@@ -1,5 +1,7 @@
 #include "UI/Controllers/IRManager/IROutlineView.h"
 
+#include "UI/Common/Widgets/ContextMenu/ContextMenuKeys.h"
+
 #include "UI/Common/Style/Constants.h"
 #include "UI/Common/Style/OrvelColors.h"
 #include "UI/Common/Style/OrvelFont.h"
@@ -583,6 +585,27 @@ bool IROutlineView::viewportEvent(QEvent* event)
 
 bool IROutlineView::event(QEvent* event)
 {
+    if (ContextMenuKeys::asksForMenu(event)) {
+        event->accept();
+        const std::set<int> rows = selectedRows();
+        const QModelIndex current = currentIndex();
+        int row = -1;
+        if (current.isValid() && rows.count(rowForIndex(current)))
+            row = rowForIndex(current);
+        else if (!rows.empty())
+            row = *rows.begin();
+        QPoint at(viewport()->width() / 4, 0);
+        if (row >= 0) {
+            const QModelIndex index = indexAtRow(row);
+            scrollTo(index);
+            const QRect box = visualRect(index);
+            at = QPoint(box.left() + std::min(box.width() / 4, 40), box.center().y());
+        }
+        clickedRow_ = row;
+        if (onMenuKey)
+            onMenuKey(at);
+        return true;
+    }
     // Copy and Paste are the window's commands on this tree, not the
     // item view's copy of its texts.
     if (event->type() == QEvent::ShortcutOverride) {

@@ -137,6 +137,9 @@ public:
     // The window's hooks.
     std::function<void()> onDeleteKey;
     std::function<void(QMouseEvent*)> onRightClick;
+    // The context menu keys: the menu of the focused row (the clicked row
+    // then), or of no row when none is selected, to open at `viewportPoint`.
+    std::function<void(QPoint viewportPoint)> onMenuKey;
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
     std::function<void()> onCopy;

@@ -483,6 +483,11 @@ void PedalPresetsViewController::rightClick(OrvelTableView*, int row, QMouseEven
     rightMouseUp(row, event ? event->globalPosition().toPoint() : QCursor::pos());
 }
 
+void PedalPresetsViewController::contextMenuKey(OrvelTableView*, int row, QPoint globalPosition)
+{
+    rightMouseUp(row, globalPosition);
+}
+
 void PedalPresetsViewController::rightMouseUp(int row, QPoint globalPosition)
 {
     if (row < 0 || !adapter_)

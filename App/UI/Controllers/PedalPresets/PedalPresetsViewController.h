@@ -120,6 +120,7 @@ public:
     void draggingExited(QDragLeaveEvent* info) override;
     void draggingEnded(QDropEvent* info) override;
     void rightClick(OrvelTableView* sender, int row, QMouseEvent* event) override;
+    void contextMenuKey(OrvelTableView* sender, int row, QPoint globalPosition) override;
 
     // ---- PedalPresetTableCellViewDelegate
     void nodeDidRename(PedalPresetTableCellView* cell, const QString& name) override;

@@ -375,6 +375,12 @@ void PresetLibraryAdapter::reportLibraryNotSaved(const QString& reason)
         listener->libraryNotSaved(reason);
 }
 
+void PresetLibraryAdapter::reportBackupIndexSetAside(const QString& keptAs)
+{
+    if (auto* listener = delegate_.get())
+        listener->backupIndexSetAside(keptAs);
+}
+
 std::array<PresetLibraryAdapter::Rows, 3> PresetLibraryAdapter::tripleTree() const
 {
     return {dataModelLibrary_.get(LibraryModelType::first, false),

@@ -67,6 +67,8 @@ public:
     virtual void importProgress(double /*fraction*/) {}
     // The store refused a write of the library, for the reason given.
     virtual void libraryNotSaved(const QString& /*reason*/) {}
+    // The backup store could not read its index and kept it at `keptAs`.
+    virtual void backupIndexSetAside(const QString& /*keptAs*/) {}
 };
 
 // The library panel's state and its one way to the library logic's bridge:
@@ -218,6 +220,7 @@ public:
     void reportImportFailed() override;
     void reportImportProgress(double fraction) override;
     void reportLibraryNotSaved(const QString& reason);
+    void reportBackupIndexSetAside(const QString& keptAs);
 
     // ---- the backup sheets (PresetLibraryAdapterSheets.cpp) ----
     // What the main window reads for the sheets; empty or -1 without a backup.

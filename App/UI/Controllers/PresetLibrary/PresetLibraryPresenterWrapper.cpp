@@ -347,6 +347,10 @@ void PresetLibraryPresenterWrapper::initCallbacks()
         if (auto* bridge = libraryBridgeOf(self))
             bridge->libraryNotSaved(reason);
     });
+    presenter_->registerBackupIndexSetAsideCallback([self](const std::string& keptAs) {
+        if (auto* bridge = libraryBridgeOf(self))
+            bridge->backupIndexSetAside(keptAs);
+    });
 }
 
 // ---- commands ----
@@ -719,4 +723,9 @@ void PresetLibraryPresenterWrapper::importPresetsFromFileFailed(const std::strin
 void PresetLibraryPresenterWrapper::libraryNotSaved(const std::string& reason)
 {
     adapter_->reportLibraryNotSaved(StringConverter::fromCPPString(&reason));
+}
+
+void PresetLibraryPresenterWrapper::backupIndexSetAside(const std::string& keptAs)
+{
+    adapter_->reportBackupIndexSetAside(StringConverter::fromCPPString(&keptAs));
 }

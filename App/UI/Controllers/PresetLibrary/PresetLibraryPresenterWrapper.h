@@ -157,6 +157,7 @@ public:
     void showImportDialog(const PresetList::NodePtr& root);
     void importPresetsFromFileFailed(const std::string& path);
     void libraryNotSaved(const std::string& reason);
+    void backupIndexSetAside(const std::string& keptAs);
 
 private:
     class Output;

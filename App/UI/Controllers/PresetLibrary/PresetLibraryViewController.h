@@ -169,6 +169,7 @@ public:
     void draggingExited(QDragLeaveEvent* info) override;
     void draggingEnded(QDropEvent* info) override;
     void rightClick(OrvelTableView* sender, int row, QMouseEvent* event) override;
+    void contextMenuKey(OrvelTableView* sender, int row, QPoint globalPosition) override;
 
     // ---- NodeTableCellViewDelegate
     void shevronDidClicked(NodeTableCellView* cell) override;
@@ -254,11 +255,13 @@ private:
     void rowClicked(OrvelTableView* table, int row, QPoint viewportPoint);
     // The rows a right click on a table chooses and the menu for them.
     void rightMouseUp(const LibraryStructs::SelectedNode& node, QMouseEvent* event);
+    void rightMouseUp(const LibraryStructs::SelectedNode& node, QPoint globalPosition);
 
     void exportFailed() override;
     void importFailed() override;
     void importProgress(double fraction) override;
     void libraryNotSaved(const QString& reason) override;
+    void backupIndexSetAside(const QString& keptAs) override;
     // The cell a table shows at a row, as the drop marker finds it.
     std::function<NodeTableCellView*(int)> cellLookup(OrvelTableView* table) const;
 

@@ -115,10 +115,21 @@ bool PresetLibraryViewController::eventFilter(QObject* watched, QEvent* event)
 
 void PresetLibraryViewController::rightMouseUp(const LibraryStructs::SelectedNode& node, QMouseEvent* event)
 {
+    rightMouseUp(node, event ? event->globalPosition().toPoint() : QCursor::pos());
+}
+
+void PresetLibraryViewController::rightMouseUp(const LibraryStructs::SelectedNode& node, QPoint globalPosition)
+{
     OrvelTableView* table = getTableView(node.tableViewType);
     if (!table || node.indexRow < 0)
         return;
-    adapter_->rightMouseUp(node, selectedRows(table), event ? event->globalPosition().toPoint() : QCursor::pos());
+    adapter_->rightMouseUp(node, selectedRows(table), globalPosition);
+}
+
+void PresetLibraryViewController::contextMenuKey(OrvelTableView* sender, int row, QPoint globalPosition)
+{
+    if (const auto type = defineTypeTableView(sender); type && row >= 0)
+        rightMouseUp(LibraryStructs::SelectedNode(*type, row, false), globalPosition);
 }
 
 // ---- drag and drop
@@ -257,4 +268,10 @@ void PresetLibraryViewController::libraryNotSaved(const QString& reason)
 {
     if (auto* window = delegate_.get())
         window->showLibraryNotSaved(reason.toStdString());
+}
+
+void PresetLibraryViewController::backupIndexSetAside(const QString& keptAs)
+{
+    if (auto* window = delegate_.get())
+        window->showBackupIndexSetAside(keptAs.toStdString());
 }

@@ -141,19 +141,18 @@ void PresetTopPanelViewController::viewDidLoad()
     presetName_.clear();
     presetNameLabel_->clear();
     placeholderText_->show();
-    updateSaveButton(false);
     setEngineLabel(QString(), QColor(Qt::transparent));
     labelNumberPreset_->clear();
     changedBadge_->hide();
     adapter_ = presenter ? presenter->getAdapter() : nullptr;
     if (adapter_)
         adapter_->setDelegate(this);
-    // SAVE: a yellow face with a dark, letter-spaced title.
-    setIbBackgroundColor(buttonSave_, OrvelColors::yellowAccent1());
+    // SAVE: a letter-spaced title on a rounded face, disabled until a pedal
+    // that can save is current.
     setIbCornerRadius(buttonSave_, 4);
     buttonSave_->setKernValue(0.7f);
     buttonSave_->setStringValue(QStringLiteral("SAVE"));
-    buttonSave_->setContentTintColor(OrvelColors::accent2());
+    updateSaveButton(false);
     buttonDots_->setEnabled(false);
     AppNotificationCenter::defaultCenter().addObserver(this, NotificationName::saveAsClosed,
                                                        [this](const AppNotification&) { isEnableSaveButton_ = true; });
@@ -286,6 +285,10 @@ void PresetTopPanelViewController::updateSaveButton(bool enabled)
 {
     buttonSave_->setEnabled(enabled);
     setViewAlpha(buttonSave_, enabled ? 1.0 : 0.7);
+    // Enabled, a yellow face with a dark title; disabled, a grey one with a
+    // dim title, so that it does not look as if it could be pressed.
+    setIbBackgroundColor(buttonSave_, enabled ? OrvelColors::yellowAccent1() : OrvelColors::cancelButtonGray());
+    buttonSave_->setContentTintColor(enabled ? OrvelColors::accent2() : OrvelColors::disabledTextColor());
 }
 
 void PresetTopPanelViewController::updateHistoryButtons(int mask)
@@ -295,6 +298,12 @@ void PresetTopPanelViewController::updateHistoryButtons(int mask)
     const auto value = static_cast<HistoryMask>(mask);
     buttonPrevious_->setEnabled(value == HistoryMask::both || value == HistoryMask::previousOnly);
     buttonNext_->setEnabled(value == HistoryMask::both || value == HistoryMask::nextOnly);
+    // Edit > Undo and Redo are available as the buttons are.
+    auto& center = AppNotificationCenter::defaultCenter();
+    for (const auto& [item, button] : {std::pair{QStringLiteral("undoMenuItem"), buttonPrevious_},
+                                       std::pair{QStringLiteral("redoMenuItem"), buttonNext_}})
+        center.post(NotificationName::historyChangeState, {},
+                    {{QStringLiteral("menuItem"), item}, {QStringLiteral("enabled"), button->isEnabled()}});
 }
 
 void PresetTopPanelViewController::clearTopPreset()

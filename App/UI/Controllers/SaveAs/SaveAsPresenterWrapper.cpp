@@ -8,6 +8,7 @@
 #include "UI/Common/Style/Images.h"
 #include "Utils/ThreadPool.h"
 #include "UI/Common/Support/StringConverter.h"
+#include "UI/Common/Support/WeakDelegate.h"
 
 #include <algorithm>
 
@@ -149,6 +150,19 @@ void SaveAsPresenterWrapper::modelUpdated(const PresetSaveInfo& info, const Pres
             return;
         bridge->adapter_->modelUpdated(request, std::move(library), std::move(pedal), selectedIndex);
     });
+}
+
+std::function<void(const std::string& reason)> SaveAsPresenterWrapper::libraryNotSavedNotice() const
+{
+    const auto* sheet = controller();
+    if (!sheet || !sheet->delegate())
+        return nullptr;
+    WeakDelegate<SaveAsViewDelegate> window;
+    window.set(sheet->delegate());
+    return [window](const std::string& reason) {
+        if (auto* host = window.get())
+            host->showLibraryNotSaved(reason);
+    };
 }
 
 void SaveAsPresenterWrapper::libraryModelUpdated(const PresetList::NodeList& libraryRows)

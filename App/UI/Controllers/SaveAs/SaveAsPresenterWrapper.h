@@ -2,6 +2,7 @@
 
 #include "Controllers/SaveAs/SaveAsPresenter.h"
 #include "UI/Common/Seams/IRouter.h"
+#include "UI/Common/Seams/WindowHost.h"
 #include "UI/Controllers/SaveAs/SaveAsAdapter.h"
 
 #include <QObject>
@@ -17,6 +18,8 @@ public:
     virtual ~SaveAsControllerInput() = default;
     // The screen is closing: the sheet lets go of `bridge` if it holds it.
     virtual void bridgeReleased(const SaveAsPresenterWrapper* bridge) = 0;
+    // Where the sheet's requests go (the main window); none without one.
+    virtual SaveAsViewDelegate* delegate() const = 0;
 };
 
 // The save-as sheet's bridge: turns the core's rows into the sheet's view
@@ -56,6 +59,8 @@ public:
     void modelUpdated(const PresetSaveInfo& info, const PresetList::NodeList& libraryRows,
                       const std::vector<std::shared_ptr<PedalPreset>>& pedalRows, std::int32_t selectedIndex) override;
     void libraryModelUpdated(const PresetList::NodeList& libraryRows) override;
+    // Tells the sheet's delegate, while it lives, even once the sheet has gone.
+    std::function<void(const std::string& reason)> libraryNotSavedNotice() const override;
 
     // ---- conversions
     static std::vector<std::shared_ptr<UINode>> convertLibraryPresenterModel(const PresetList::NodeList& nodes);

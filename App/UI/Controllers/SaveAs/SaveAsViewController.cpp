@@ -265,13 +265,15 @@ void SaveAsViewController::setupUI()
     setDestinationHeight(defaultHeightView);
     setCollapseImage(kShevronDown);
 
-    // Nothing fills the tags: the field is shown read-only, and a keyboard
-    // or a screen reader finds it so.
+    // Nothing fills the tags: the field is drawn disabled, an area that takes
+    // neither the focus nor typing, and a screen reader finds it unavailable.
     tagsView_ = styledField(new QLineEdit(content), kTagsHeight, "tagsView");
     tagsView_->setReadOnly(true);
     tagsView_->setFrame(false);
     tagsView_->setContextMenuPolicy(Qt::NoContextMenu);
-    tagsView_->setFocusPolicy(Qt::StrongFocus);
+    tagsView_->setFocusPolicy(Qt::NoFocus);
+    tagsView_->setEnabled(false);
+    setViewAlpha(tagsView_, 0.4);
     setTextColor(tagsView_, QPalette::Base, Qt::transparent);
     nameText_->setAccessibleName(QStringLiteral("Preset Name"));
     // Named after the storage it shows once the first model came.
@@ -307,8 +309,7 @@ void SaveAsViewController::setupUI()
     setTabOrder(nameText_, storageField_);
     setTabOrder(storageField_, destinationArea_);
     setTabOrder(destinationArea_, tableView_);
-    setTabOrder(tableView_, tagsView_);
-    setTabOrder(tagsView_, cancelButton_);
+    setTabOrder(tableView_, cancelButton_);
     setTabOrder(cancelButton_, saveButton_);
     content->setFixedWidth(contentWidth);
     setDestinationHeight(defaultHeightView);
@@ -886,7 +887,7 @@ int SaveAsViewController::contentTop() const
 QList<QWidget*> SaveAsViewController::focusRing() const
 {
     // The list only while it is open.
-    return {nameText_, storageField_, destinationArea_, tableView_, tagsView_, cancelButton_, saveButton_};
+    return {nameText_, storageField_, destinationArea_, tableView_, cancelButton_, saveButton_};
 }
 
 // ---- keys

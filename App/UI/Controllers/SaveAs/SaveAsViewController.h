@@ -77,7 +77,7 @@ public:
     QPointer<SaveAsPresenterWrapper> presenter;
 
     void setDelegate(SaveAsViewDelegate* delegate) { delegate_.set(delegate); }
-    SaveAsViewDelegate* delegate() const { return delegate_.get(); }
+    SaveAsViewDelegate* delegate() const override { return delegate_.get(); }
     // The bridge's adapter while the screen is open.
     SaveAsAdapter* adapter() const;
 

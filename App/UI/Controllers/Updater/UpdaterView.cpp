@@ -30,6 +30,8 @@ namespace {
 constexpr int kTabBarHeight = 40;
 constexpr int kPictureHeight = 160;
 constexpr int kEuroRackPictureHeight = 96;
+// What a note under the versions or the install button takes of the picture.
+constexpr int kNoteHeight = 30;
 constexpr int kProgressWidth = 400;
 
 void setTextColor(QLabel* label, const QColor& colour)
@@ -183,6 +185,12 @@ void UpdaterView::buildViews()
     bootloaderNote->setAlignment(Qt::AlignCenter);
     bootloaderNote->setWordWrap(true);
     bootloaderNote->hide();
+    installNote = makeLabel(infoView, "installNote", QString(), OrvelFontType::regular, 12,
+                            dimmed(ColorSet::SecondaryText(), 0.8));
+    installNote->setAlignment(Qt::AlignCenter);
+    installNote->setWordWrap(true);
+    installNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    installNote->hide();
 
     auto* versions = new QGridLayout;
     versions->setHorizontalSpacing(56);
@@ -204,6 +212,7 @@ void UpdaterView::buildViews()
     info->addSpacing(10);
     info->addWidget(updateButton, 0, Qt::AlignHCenter);
     info->addSpacing(6);
+    info->addWidget(installNote);
     info->addWidget(localFileLink, 0, Qt::AlignHCenter);
     info->addWidget(localUpdateButton, 0, Qt::AlignHCenter);
     info->addStretch();
@@ -224,6 +233,11 @@ void UpdaterView::buildViews()
     cancelButton->onClick = [this] { cancelUpdate(); };
     cancelButtonText = cancelButton->label();
     cancelButtonText->setObjectName(QStringLiteral("cancelButtonText"));
+    cancelNote = makeLabel(updateProcessView, "cancelNote", QString(), OrvelFontType::regular, 12,
+                           dimmed(ColorSet::SecondaryText(), 0.8));
+    cancelNote->setAlignment(Qt::AlignCenter);
+    cancelNote->setWordWrap(true);
+    cancelNote->hide();
     auto* progress = column(updateProcessView);
     progress->addStretch();
     progress->addWidget(progressLabel);
@@ -231,6 +245,8 @@ void UpdaterView::buildViews()
     progress->addWidget(progressBar, 0, Qt::AlignHCenter);
     progress->addSpacing(28);
     progress->addWidget(cancelButton, 0, Qt::AlignHCenter);
+    progress->addSpacing(6);
+    progress->addWidget(cancelNote);
     progress->addStretch();
 
     resultView = new QWidget(mainView);
@@ -524,6 +540,7 @@ void UpdaterView::cleanState()
 void UpdaterView::setScanState()
 {
     cleanState();
+    connectionView->detail->setVisible(viewModel && viewModel->isPedalAway());
     connectionView->show();
 }
 
@@ -540,7 +557,7 @@ void UpdaterView::setUpdateProcessState()
     cleanState();
     mainView->show();
     updateProcessView->show();
-    cancelButton->setRecognizerEnabled(true);
+    updateCancelButton(false);
 }
 
 void UpdaterView::setDFUUpdateState()
@@ -548,8 +565,24 @@ void UpdaterView::setDFUUpdateState()
     cleanState();
     mainView->show();
     updateProcessView->show();
-    setAlpha(cancelButton, 0.4);
-    cancelButton->setRecognizerEnabled(false);
+    updateCancelButton(true);
+}
+
+void UpdaterView::updateCancelButton(bool bootCode)
+{
+    // A step that cannot be stopped (the boot-code download, a Kavrinth
+    // pedal's update) shows a dimmed cancel that takes no click, and why.
+    // The progress after a boot-code download takes cancels again, dimmed.
+    const QString reason = viewModel ? viewModel->cancelUnavailableReason() : QString();
+    const bool available = !bootCode && reason.isEmpty();
+    cancelButton->setEnabled(available);
+    cancelButton->setRecognizerEnabled(available);
+    if (!available)
+        setAlpha(cancelButton, 0.4);
+    cancelButton->setToolTip(available ? QString() : reason);
+    cancelButton->setAccessibleDescription(available ? QString() : reason);
+    cancelNote->setText(reason);
+    cancelNote->setVisible(!available && !reason.isEmpty());
 }
 
 void UpdaterView::setReconnectState()
@@ -574,7 +607,6 @@ void UpdaterView::setErrorState()
     errorFileLink->setVisible(viewModel && viewModel->isLocalUpdateAvailable());
     mainView->show();
     errorView->show();
-    titleStack->hide();
 }
 
 void UpdaterView::setUpdateResultState(bool isOk)
@@ -600,8 +632,14 @@ void UpdaterView::updateDeviceInfo()
     deviceNameLabel->setText(viewModel->getName());
     deviceVersionValueLabel->setText(viewModel->getDeviceVersion());
     availableVerisonValueLabel->setText(viewModel->getLatestVersion());
+    const QString finish = viewModel->finishNote();
+    const QString reason = viewModel->installUnavailableReason();
     const unsigned code = viewModel->getDeviceType();
     setEuroRack(UpdaterUI::isEuroRack(code));
+    // The notes take their lines from the picture: the panel keeps its height.
+    if (!euroRackConstraint_)
+        deviceImage->setFixedHeight(kPictureHeight -
+                                    kNoteHeight * ((finish.isEmpty() ? 0 : 1) + (reason.isEmpty() ? 0 : 1)));
     if (!devicePicture_.show(deviceImage, code, deviceImage->height()))
         deviceImage->clear();
     const int availability = viewModel->isUpdateAvailable();
@@ -614,7 +652,14 @@ void UpdaterView::updateDeviceInfo()
     setTextColor(availableVerisonLabel, latest);
     setTextColor(availableVerisonValueLabel, latest);
     localFileLink->setVisible(viewModel->isLocalUpdateAvailable());
-    bootloaderNote->setVisible(viewModel->isInBootloader());
+    bootloaderNote->setText(finish);
+    bootloaderNote->setVisible(!finish.isEmpty());
+    // An install that cannot act takes no click, and says why beneath it.
+    updateButton->setEnabled(reason.isEmpty());
+    updateButton->setToolTip(reason);
+    updateButton->setAccessibleDescription(reason);
+    installNote->setText(reason);
+    installNote->setVisible(!reason.isEmpty());
     updateButton->update();
 }
 

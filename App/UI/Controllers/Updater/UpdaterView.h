@@ -53,6 +53,8 @@ public:
     void setErrorState();
     void setUpdateProcessState();
     void setUpdateResultState(bool isOk);
+    // The cancel button as the update under way allows; never during a boot-code download.
+    void updateCancelButton(bool bootCode);
     void cleanState();
     void updateDeviceInfo();
     void rightPanelBadgeUpdate(long count);
@@ -120,8 +122,13 @@ public:
     // Why no firmware could be looked up, and the local-file way that stays open then.
     QLabel* errorDetailLabel = nullptr;
     ClickView* errorFileLink = nullptr;
-    // Shown while the pedal waits in its bootloader for an update to be finished.
+    // Shown while the pedal needs an update to be finished: it waits in its
+    // bootloader, or lacks parts of the last one.
     QLabel* bootloaderNote = nullptr;
+    // Why the install button cannot act, while it cannot.
+    QLabel* installNote = nullptr;
+    // Why the cancel button cannot act, while it cannot.
+    QLabel* cancelNote = nullptr;
     QWidget* reconnectView = nullptr;
     FrameAnimatedImage* powerImage = nullptr;
     QWidget* resultView = nullptr;

@@ -250,6 +250,23 @@ QString UpdaterViewModelWrapper::lookupFailureReason() const
     return viewModel_ ? QString::fromStdString(viewModel_->lookupFailureReason()) : QString();
 }
 
+QString UpdaterViewModelWrapper::installUnavailableReason() const
+{
+    return viewModel_ ? QString::fromStdString(viewModel_->installUnavailableReason()) : QString();
+}
+
+QString UpdaterViewModelWrapper::cancelUnavailableReason() const
+{
+    return viewModel_ ? QString::fromStdString(viewModel_->cancelUnavailableReason()) : QString();
+}
+
+QString UpdaterViewModelWrapper::finishNote() const
+{
+    return viewModel_ ? QString::fromStdString(viewModel_->finishNote()) : QString();
+}
+
+bool UpdaterViewModelWrapper::isPedalAway() const { return viewModel_ && viewModel_->isPedalAway(); }
+
 bool UpdaterViewModelWrapper::isUpdating() const
 {
     if (!viewModel_ || !viewModel_->jobRunning())

@@ -68,6 +68,13 @@ public:
     // Why the last update failed, and why no firmware could be looked up; empty without one.
     QString failureReason() const;
     QString lookupFailureReason() const;
+    // Why install, or cancel, cannot act now; empty while it can.
+    QString installUnavailableReason() const;
+    QString cancelUnavailableReason() const;
+    // What the selected pedal needs of an update that did not end; empty without.
+    QString finishNote() const;
+    // The pedal the window showed went and is searched for.
+    bool isPedalAway() const;
     // True while a pedal is being programmed (or its boot code written, or
     // it is awaited back after that): the window stays open meanwhile.
     bool isUpdating() const;

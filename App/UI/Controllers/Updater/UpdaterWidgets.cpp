@@ -38,7 +38,7 @@ void ClickView::setRecognizerEnabled(bool enabled) { recognizerEnabled_ = enable
 
 void ClickView::click()
 {
-    if (!recognizerEnabled_)
+    if (!recognizerEnabled_ || !isEnabled())
         return;
     // A copy: the handler may let this view go.
     if (auto handler = onClick)
@@ -176,11 +176,20 @@ ConnectionView::ConnectionView(QWidget* parent) : QWidget(parent)
     QPalette palette = caption->palette();
     palette.setColor(QPalette::WindowText, ColorSet::SecondaryText());
     caption->setPalette(palette);
+    detail = new QLabel(QStringLiteral("Connect the pedal"), this);
+    detail->setObjectName(QStringLiteral("searchingDetail"));
+    detail->setFont(OrvelFont::getFont(OrvelFontType::regular, 13));
+    detail->setAlignment(Qt::AlignCenter);
+    palette.setColor(QPalette::WindowText, ColorSet::Accent());
+    detail->setPalette(palette);
+    detail->hide();
     auto* column = new QVBoxLayout(this);
     column->addStretch();
     column->addWidget(gears, 0, Qt::AlignHCenter);
     column->addSpacing(20);
     column->addWidget(caption);
+    column->addSpacing(8);
+    column->addWidget(detail);
     column->addStretch();
 }
 

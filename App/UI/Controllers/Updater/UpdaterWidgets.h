@@ -24,7 +24,7 @@ public:
     void setTitle(const QString& title);
     QString title() const;
 
-    // Whether a click reaches `onClick`.
+    // Whether a click reaches `onClick` (a disabled view takes none either).
     bool isRecognizerEnabled() const { return recognizerEnabled_; }
     void setRecognizerEnabled(bool enabled);
     std::function<void()> onClick;
@@ -97,6 +97,8 @@ public:
     AnchoredView* gearView_r1 = nullptr;
     AnchoredView* gearView_r2 = nullptr;
     QLabel* caption = nullptr;
+    // Shown while the pedal the window showed is away.
+    QLabel* detail = nullptr;
 
 private:
     ConnectionViewState state_ = ConnectionViewState::connecting;

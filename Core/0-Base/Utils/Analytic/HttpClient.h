@@ -11,6 +11,19 @@
 // which no other host can read or answer. Otherwise why they may not.
 std::string insecureAddressReason(const std::string& address);
 
+// The host an address of the form "scheme://[user@]host[:port][/...]" names,
+// its %-escapes decoded, without the brackets of an IPv6 literal; empty when
+// it names none.
+std::string hostOfAddress(const std::string& address);
+
+// Whether a host (as hostOfAddress gives it) is this computer or one of its
+// local network: a loopback, private, shared, link-local or unspecified
+// address literal, in any form a resolver reads (127.1, 0x7f.0.0.1,
+// 2130706433, ::ffff:10.0.0.1, fe80::1%eth0), or a name kept for them
+// (localhost and its subdomains, .local). A public name or address, or an
+// empty host, is not.
+bool isLocalNetworkHost(const std::string& host);
+
 // What the platform's HTTP client offers the core: the installed platform
 // services carry the process's one instance.
 class HttpBackend {

@@ -513,9 +513,11 @@ private:
     // The replies of the load: the working copy of the current preset, and a JQ pedal's live state.
     void currentPresetLoaded(const GetPresetCommand& reply);
     void liveStateLoaded(const GetStateCommand& reply);
-    // The current preset or live state was asked for and no reply came, every
-    // try of it: it is asked again, up to `kCurrentStateReads` reads in all,
-    // then the slots are read without it, so that the list is not left empty.
+    // The current preset or live state was asked for and no readable reply
+    // came (none, every try of it, a preset that could not be read, or another
+    // request's answer): it is asked again, up to `kCurrentStateReads` reads
+    // in all, then the slots are read without it, so that the list is not left
+    // empty. With the slots read already, polling goes on.
     void currentStateNotLoaded();
     static constexpr int kCurrentStateReads = 3;
     // Polling paused for the load goes on once the load ends, if the pedal is the current one.

@@ -98,14 +98,18 @@ void DCDevice::loadCurrentStateTask()
     config->callback = ignoreReply;
     auto user = std::make_shared<GetUserCommand>();
     user->callback = ignoreReply;
+    // Each read ends as read or as not read, never as neither: an answer that
+    // is no preset (another request's, completing this one), or a preset that
+    // could not be read, is no read, and is asked again as a missing one is.
     auto preset = std::make_shared<GetPresetCommand>(mInfo->curentStateIndex);
     preset->callback = [weakSelf](std::shared_ptr<MidiCommand> reply) {
         auto self = std::dynamic_pointer_cast<DCDevice>(weakSelf.lock());
         if (!self)
             return;
-        if (auto received = std::dynamic_pointer_cast<GetPresetCommand>(reply))
+        const auto received = std::dynamic_pointer_cast<GetPresetCommand>(reply);
+        if (received && received->tgt == TGT::PRESET && received->preset)
             self->currentPresetLoaded(*received);
-        else if (!reply)
+        else
             self->currentStateNotLoaded();
     };
     auto state = std::make_shared<GetStateCommand>();
@@ -115,7 +119,7 @@ void DCDevice::loadCurrentStateTask()
             return;
         if (auto received = std::dynamic_pointer_cast<GetStateCommand>(reply))
             self->liveStateLoaded(*received);
-        else if (!reply)
+        else
             self->currentStateNotLoaded();
     };
     textLog("Start load current state");
@@ -162,8 +166,14 @@ void DCDevice::resumePollingOfTheCurrentPedal()
 
 void DCDevice::currentStateNotLoaded()
 {
-    if (!mCurrentState || mAllPresetsLoaded.load() || !isHardwareConnected())
+    // A pedal gone again is read anew when it comes back.
+    if (!mCurrentState || !isHardwareConnected())
         return;
+    if (mAllPresetsLoaded.load()) {
+        // The slots are read (or under way): polling waits for nothing more.
+        resumePollingOfTheCurrentPedal();
+        return;
+    }
     if (mCurrentStateFailures.fetch_add(1) + 1 < kCurrentStateReads) {
         textLog("The current state was not read; asking again");
         loadCurrentState();
@@ -204,8 +214,9 @@ void DCDevice::liveStateLoaded(const GetStateCommand& reply)
         mAllPresetsLoaded = true;
         loadAllPresets();
     }
-    if (mPolingState.load() == PolingState::PAUSED && mIsCurrent.load())
-        startPolling();
+    // As after the current preset's read: a pedal back after it went (its
+    // polling paused) is polled at once, not once every slot is read again.
+    resumePollingOfTheCurrentPedal();
 }
 
 void DCDevice::loadCurrentStateSyncTask()

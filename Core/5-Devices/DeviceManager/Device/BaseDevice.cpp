@@ -271,7 +271,9 @@ void BaseDevice::updatePresetInList(int slot, const std::shared_ptr<Preset>& pre
         }
     }
     notifyPresets();
-    if (changed)
+    // The pedal's changed mark is its current preset's: an edit of another
+    // slot marks that slot alone (WRITE follows the slots' own marks).
+    if (changed && mCurrentState && slot == mCurrentState->mCurrentPresetNumber.load())
         mChanged = true;
     markChanged(mChanged.load());
 }

@@ -1,5 +1,6 @@
 #include "DeviceManager/MidiDevice/JackMidiBackend.h"
 
+#include "DeviceManager/MidiDevice/SysExAssembler.h"
 #include "DeviceManager/MidiDevice/ThreadsStartedAs.h"
 #include "Logger.h"
 #include "MidiLogger/MidiLogger.h"
@@ -36,7 +37,7 @@
 //
 // The process thread does no more than copy: each input's events into a
 // queue of its own, which the back end's delivery thread hands on, whole
-// system-exclusive messages reassembled, to the input's callback; each
+// system-exclusive messages reassembled (SysExAssembler.h), to the input's callback; each
 // output's queue of messages into the port's buffer.
 namespace MidiIO {
 namespace OnJack {
@@ -157,13 +158,8 @@ private:
 
 // What one cycle may carry in a port's queue: a whole period's buffer, several times.
 constexpr std::size_t queueBytes = 256 * 1024;
-// A system-exclusive message is put together from the events it came in, up
-// to this size; a longer one is dropped whole, and the input says so.
-constexpr std::size_t longestAssembled = 1024 * 1024;
 // The ports one client may have, open or spare.
 constexpr std::size_t slotLimit = 1024;
-
-enum IgnoreFlags : unsigned { IgnoreSysEx = 1, IgnoreTiming = 2, IgnoreSensing = 4 };
 
 class Session;
 
@@ -197,9 +193,7 @@ struct Slot {
     std::recursive_mutex callbackMutex;
     InputCallback callback;
     std::atomic<unsigned> ignore{0};
-    Message pending;
-    bool continueSysEx = false;
-    bool overlong = false;
+    SysExAssembler assembly;
     bool first = true;
     jack_nframes_t lastFrame = 0;
 
@@ -284,6 +278,11 @@ public:
     // server, unlike the list, so asked only by those who need it.
     std::string ownerIdentity(const std::string& portName)
     {
+        // A question to the server, as a port's registration and connection
+        // are: libjack's channel to its server takes one at a time, and two
+        // threads asking at once (the updater's scanner and its flow, while a
+        // pedal restarts) have had the client's close crash later.
+        std::lock_guard lock(mutex_);
         if (shutDown_.load())
             return {};
         const jack_port_t* port = jack_port_by_name(client_, portName.c_str());
@@ -545,37 +544,7 @@ private:
     // One event: a message, or a part of a system-exclusive one.
     void take(Slot& slot, const std::vector<unsigned char>& event, jack_nframes_t frame)
     {
-        const unsigned ignore = slot.ignore.load();
-        const unsigned char status = event.front();
-        if (slot.continueSysEx || status == 0xF0) {
-            if (!slot.continueSysEx) {
-                slot.pending.clear();
-                slot.overlong = false;
-            }
-            slot.continueSysEx = event.back() != 0xF7;
-            if (ignore & IgnoreSysEx) {
-                slot.pending.clear();
-                return;
-            }
-            if (slot.pending.size() + event.size() > longestAssembled)
-                slot.overlong = true;
-            else
-                slot.pending.insert(slot.pending.end(), event.begin(), event.end());
-            if (slot.continueSysEx)
-                return;
-            if (slot.overlong) {
-                slot.pending.clear();
-                logError("MIDI input: a system-exclusive message longer than " + std::to_string(longestAssembled) +
-                         " bytes was dropped");
-                return;
-            }
-            call(slot, Bytes(slot.pending), frame);
-            return;
-        }
-        if (((status == 0xF1 || status == 0xF8) && (ignore & IgnoreTiming)) ||
-            (status == 0xFE && (ignore & IgnoreSensing)))
-            return;
-        call(slot, Bytes(event), frame);
+        slot.assembly.take(Bytes(event), slot.ignore.load(), [&](Bytes message) { call(slot, message, frame); });
     }
     void call(Slot& slot, Bytes message, jack_nframes_t frame)
     {
@@ -780,9 +749,7 @@ public:
                 slot->callback = callback_;
                 slot->ignore = ignore_;
             }
-            slot->pending.clear();
-            slot->continueSysEx = false;
-            slot->overlong = false;
+            slot->assembly.reset();
             slot->first = true;
             slot->lost = 0;
             slot->open.store(true, std::memory_order_release);
@@ -807,8 +774,7 @@ public:
 
     void ignoreTypes(bool sysex, bool timing, bool sensing) override
     {
-        const unsigned flags =
-            (sysex ? IgnoreSysEx : 0u) | (timing ? IgnoreTiming : 0u) | (sensing ? IgnoreSensing : 0u);
+        const unsigned flags = SysExAssembler::ignoreFlags(sysex, timing, sensing);
         {
             std::lock_guard own(mutex_);
             ignore_ = flags;

@@ -2,6 +2,7 @@
 
 #include "DeviceManager/MidiDevice/AlsaPortIdentity.h"
 #include "DeviceManager/MidiDevice/JackMidiBackend.h"
+#include "DeviceManager/MidiDevice/SysExAssembler.h"
 #include "DeviceManager/MidiDevice/ThreadsStartedAs.h"
 #include "Logger.h"
 #include "MidiLogger/MidiLogger.h"
@@ -170,6 +171,11 @@ protected:
     ErrorCallback errorCallback_;
 };
 
+// RtMidi puts a system-exclusive message's parts together itself, but
+// appends whatever comes while one is pending to it: a clock between two
+// parts is handed on at the end of the first, the rest apart from it; the
+// next message after one cut short, or any other, as part of it. What it
+// hands on is put right by the assembler: each part it delivers is an event.
 class RtInput final : public RtPort<Input, RtMidiIn> {
 public:
     explicit RtInput(std::unique_ptr<RtMidiIn> rt) : RtPort(std::move(rt))
@@ -184,7 +190,19 @@ public:
         closeRt();
     }
 
-    void ignoreTypes(bool sysex, bool timing, bool sensing) override { rt_->ignoreTypes(sysex, timing, sensing); }
+    bool openPort(unsigned index, const std::string& portName) override
+    {
+        {
+            std::lock_guard lock(callbackMutex_);
+            assembly_.reset();
+        }
+        return RtPort::openPort(index, portName);
+    }
+    void ignoreTypes(bool sysex, bool timing, bool sensing) override
+    {
+        ignore_ = SysExAssembler::ignoreFlags(sysex, timing, sensing);
+        rt_->ignoreTypes(sysex, timing, sensing);
+    }
     void setCallback(InputCallback callback) override
     {
         std::lock_guard lock(callbackMutex_);
@@ -203,15 +221,20 @@ private:
         if (!message)
             return;
         std::lock_guard lock(input->callbackMutex_);
-        if (!input->callback_)
-            return;
         // The callback may replace itself: the running one is kept alive.
         const InputCallback callback = input->callback_;
-        deliverMessage(callback, Bytes(*message), timeStamp);
+        input->assembly_.take(Bytes(*message), input->ignore_.load(), [&](Bytes whole) {
+            if (callback)
+                deliverMessage(callback, whole, timeStamp);
+            // The time since the message before is the first one's only.
+            timeStamp = 0.0;
+        });
     }
 
     std::recursive_mutex callbackMutex_;
     InputCallback callback_;
+    SysExAssembler assembly_; // guarded by callbackMutex_
+    std::atomic<unsigned> ignore_{0};
 };
 
 class RtOutput final : public RtPort<Output, RtMidiOut> {

@@ -129,6 +129,17 @@ std::string checkModelBytes(const std::vector<SyxMessage>& raw, const FirmwareFi
     return sawHeader ? std::string() : std::string("no message names the model");
 }
 
+std::string checkFirmwareFile(const std::string& path, const FirmwareFileRules& rules)
+{
+    const auto raw = loadMidiFile(path);
+    if (raw.empty())
+        return "no messages";
+    const bool ownModelCheck = rules.family == 0x12 || rules.family == 0x18;
+    if (auto fault = checkFirmwareMessages(raw, ownModelCheck ? FirmwareFileRules{0x7F, 0} : rules); !fault.empty())
+        return fault;
+    return ownModelCheck ? checkModelBytes(raw, rules) : std::string();
+}
+
 std::string extractFileName(const SyxMessage& message)
 {
     const std::string text(message.begin(), message.end());

@@ -42,6 +42,12 @@ std::string checkFirmwareMessages(const std::vector<SyxMessage>& raw, const Firm
 // bit of the product (0x40) takes no part.
 std::string checkModelBytes(const std::vector<SyxMessage>& raw, const FirmwareFileRules& rules);
 
+// Empty when the ".syx" file may be sent to a device of the family and
+// product, else what is wrong: the general rules above, and for the
+// Kavrinth and JQ parts, which those do not tell apart (a Kavrinth file may
+// open with the bootloader's own messages), their model bytes.
+std::string checkFirmwareFile(const std::string& path, const FirmwareFileRules& rules);
+
 // The impulse-response name that a JQ part's first message carries after
 // "/ir/", up to the next double quote; empty without either.
 std::string extractFileName(const SyxMessage& message);

@@ -178,11 +178,19 @@ TEST_F(BackupStore, KavrinthBackupKeysNamesByPresetNumber)
     EXPECT_TRUE(file["presets"].HasMember("9"));
 }
 
+// Malformed, not an object, or nested deeper than any reader may descend
+// (which would overflow the reading thread's stack): each is set aside, said
+// once, and an empty list is started beside it.
 TEST_F(BackupStore, UnreadableIndexIsMovedAsideAndNothingIsLost)
 {
     const std::string base = folder;
     int round = 0;
-    for (const std::string& damaged : {std::string("{\"abc\":{\"id\":"), std::string("[1,2]")}) {
+    std::string nestedObjects;
+    for (int i = 0; i < 200000; ++i)
+        nestedObjects += "{\"a\":";
+    for (const std::string& damaged : {std::string("{\"abc\":{\"id\":"), std::string("[1,2]"),
+                                       std::string(200000, '[') + std::string(200000, ']'), nestedObjects}) {
+        SCOPED_TRACE(damaged.substr(0, 16));
         folder = base + "/" + std::to_string(round++);
         fs::create_directories(folder);
         write(folder + "/backup.vbki", damaged);
@@ -190,13 +198,16 @@ TEST_F(BackupStore, UnreadableIndexIsMovedAsideAndNothingIsLost)
         auto root = store->getBackupList();
         ASSERT_TRUE(root);
         EXPECT_TRUE(root->children.empty());
+        const auto keptAs = store->takeSetAsideIndex();
+        ASSERT_TRUE(keptAs);
+        EXPECT_EQ(keptAs->rfind(folder + "/backup.vbki.unreadable-", 0), 0u) << *keptAs;
+        EXPECT_EQ(read(*keptAs), damaged);
+        EXPECT_FALSE(store->takeSetAsideIndex());
         store->addBackup(jsonBackup(1));
-        bool keptAside = false;
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path().filename().string().rfind("backup.vbki.unreadable-", 0) == 0)
-                keptAside = read(entry.path().string()) == damaged;
-        EXPECT_TRUE(keptAside) << damaged;
-        EXPECT_TRUE(onlyBackupNode(open()->getBackupList()));
+        EXPECT_EQ(read(*keptAs), damaged);
+        auto again = open();
+        EXPECT_TRUE(onlyBackupNode(again->getBackupList()));
+        EXPECT_FALSE(again->takeSetAsideIndex());
     }
     folder = base;
 }

@@ -412,6 +412,46 @@ TEST_F(CendralJQEditor, RoutingEnablesReverbTwoAndShowsItsWord)
     EXPECT_TRUE(nodes.strip2->isVisible);
 }
 
+// With DUAL ROUTING off the pedal plays REVERB 1 alone: the REVERB 2 page,
+// when shown (the routing turned off on the pedal, or by a pedal plugged
+// back), gives way to REVERB 1's, and no report brings it forward until a
+// routing is on again. REVERB 2's button, strip and knobs say what enables them.
+TEST_F(CendralJQEditor, RoutingOffShowsTheReverbOnePageAndKeepsReverbTwosAway)
+{
+    report({{"DUAL", 1}, {"active channel", 2}});
+    ASSERT_EQ(nodes.shownPage(), 1);
+
+    report({{"DUAL", 0}});
+    EXPECT_EQ(nodes.shownPage(), 0);
+    EXPECT_EQ(nodes.buttonValues(), (std::array<std::int32_t, 4>{1, 0, 0, 0}));
+    std::vector<std::shared_ptr<View>> told{nodes.buttons[2], nodes.strip2};
+    for (std::size_t i = 2; i < 5; ++i)
+        told.push_back(nodes.strip2->childs.at(i));
+    for (const auto& view : told)
+        EXPECT_EQ(view->disabledHint, CendralJQLayout::reverb2Hint);
+    EXPECT_TRUE(nodes.buttons[0]->disabledHint.empty());
+
+    // Reports that would select REVERB 2 leave the page shown.
+    for (const auto& values :
+         std::vector<std::map<std::string, std::int32_t>>{{{"active channel", 2}}, {{"[2]Decay", 10}}}) {
+        SCOPED_TRACE(values.begin()->first);
+        report(values);
+        EXPECT_EQ(nodes.shownPage(), 0);
+        EXPECT_EQ(nodes.buttonValues(), (std::array<std::int32_t, 4>{1, 0, 0, 0}));
+    }
+    // Another page than REVERB 2's stays when the routing goes off.
+    CendralJQLayout::selectPage(nodes.buttons[1]);
+    report({{"DUAL", 2}});
+    report({{"DUAL", 0}});
+    EXPECT_EQ(nodes.shownPage(), 2);
+
+    // A routing on again: REVERB 2 shows its page when pressed.
+    report({{"DUAL", 2}});
+    CendralJQLayout::selectPage(nodes.buttons[2]);
+    EXPECT_EQ(nodes.shownPage(), 1);
+    EXPECT_EQ(nodes.buttonValues(), (std::array<std::int32_t, 4>{0, 0, 1, 0}));
+}
+
 TEST_F(CendralJQEditor, MachineTypeSwitchesItsChannelOnly)
 {
     std::array<Words, 2> buttonWords, labelWords;
@@ -518,9 +558,10 @@ TEST_F(CendralJQEditor, TwoEditorsFollowOnlyTheirOwnPedal)
     Words otherWords;
     other.buttons[0]->onStringValueChanged = [&otherWords](std::string w) { otherWords.push_back(w); };
 
-    report({{"[1]TYPE", 3}, {"DUAL", 0}, {"active channel", 2}});
+    report({{"[1]TYPE", 3}, {"DUAL", 0}});
     EXPECT_EQ(nodes.group[0]->activeState, "3");
     EXPECT_FALSE(nodes.buttons[2]->isEnabled);
+    report({{"DUAL", 1}, {"active channel", 2}});
     EXPECT_EQ(nodes.shownPage(), 1);
     EXPECT_EQ(other.group[0]->activeState, "0");
     EXPECT_TRUE(other.buttons[2]->isEnabled);

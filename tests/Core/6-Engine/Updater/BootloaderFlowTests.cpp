@@ -424,6 +424,54 @@ TEST(JQFlow, AMessageNeverAcknowledgedStopsTheRunWithoutAReset)
     EXPECT_TRUE(rig.backAs(0x1801, "161"));
 }
 
+// The pedal leaves its ports at the reset that follows the code parts, as a
+// restart does, and then goes for good: once the flow has seen it back, or
+// without ever coming back. The first ends the run as soon as its ports go a
+// second time, whatever the return limit says; the second at that limit.
+// Either tells its pedal went and names the impulse responses, which it
+// never got.
+TEST(JQFlow, APedalThatGoesAfterItsResetEndsTheRunAsGoneNamingWhatItLacks)
+{
+    struct Case {
+        const char* what;
+        bool comesBack;
+        std::chrono::milliseconds returnLimit;
+    } cases[] = {
+        // A limit no test waits out: only its ports going again ends the run.
+        {"back, then gone", true, std::chrono::hours(1)},
+        {"never back", false, 200ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BootRig rig;
+        auto timing = Updater::Timing::current();
+        timing.kavrinth.jqReturn = c.returnLimit;
+        const Updater::ScopedTiming limit(timing);
+        std::atomic<bool> restarted{false};
+        rig.plugWith("Cendral JQ",
+                     [&](const Message& m, PedalSim::SimPedal& pedal) -> std::optional<std::vector<Message>> {
+                         if (!isJQReset(m))
+                             return std::nullopt;
+                         restarted = true;
+                         if (c.comesBack)
+                             return std::nullopt; // the responder restarts it onto its ports
+                         pedal.replug(std::nullopt, PedalSim::Milliseconds(0));
+                         return std::vector<Message>{};
+                     });
+        std::atomic<bool> pulled{false};
+        rig.machine.restartObserver = [&](bool back) {
+            if (back && !pulled.exchange(true))
+                rig.pedal->replug(std::nullopt, PedalSim::Milliseconds(0));
+        };
+        JQFiles files(rig);
+        EXPECT_FALSE(rig.jq({files.part('"'), files.ir("Room")}));
+        EXPECT_TRUE(restarted);
+        EXPECT_TRUE(rig.machine.deviceWentAway());
+        EXPECT_EQ(rig.machine.unsentParts(), std::vector<std::string>{"impulse responses"});
+        EXPECT_EQ(rig.count([](const Message& m) { return isJQPart(m) && m[6] == 'P'; }), 0u);
+    }
+}
+
 // The pedal's ports go at a message in the middle, on a service that keeps an
 // open port's sends going nowhere: the flow ends at that message, without its
 // retries or any later message, and tells that its pedal went.

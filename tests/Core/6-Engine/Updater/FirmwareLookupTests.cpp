@@ -17,6 +17,28 @@ namespace {
 const std::string kServer = "https://fw.test";
 const std::string kFiles = "https://fw.test/files";
 
+// The engine's log lines while it lives.
+struct Log {
+    Log()
+    {
+        logger->setOutput([this](const MidiLog::MidiLogEntry& entry) {
+            std::lock_guard lock(mutex);
+            texts.push_back(entry.message);
+        });
+        logger->setEnabled(true);
+    }
+    ~Log() { logger->setOutput({}); }
+    std::size_t count(const std::string& part)
+    {
+        std::lock_guard lock(mutex);
+        return static_cast<std::size_t>(std::count_if(
+            texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; }));
+    }
+    std::shared_ptr<MidiLog::MidiLogger> logger = MidiLog::MidiLogger::make();
+    std::mutex mutex;
+    std::vector<std::string> texts;
+};
+
 class FirmwareLookup : public ::testing::Test {
 public:
     void SetUp() override
@@ -122,12 +144,20 @@ TEST_F(FirmwareLookup, FallsBackToTheBuiltInIndexAsTheCasesSay)
              t.builtInRelease(0x1801, "1801_idx.ini", {{"b_fwu.syx", firmwareImage(2, 20)}});
          },
          "2.12", false, 2},
-        {"1.80 without DSP firmware is too old for the Ruvenna", 0x1304,
+        {"1.80 without DSP firmware has no DSP version to be too old: the server's", 0x1304,
          [](FirmwareLookup& t) {
-             t.serveRelease(0x1304, "1.80", {{"s_fwu.syx", firmwareImage(1, 80)}});
-             t.builtInRelease(0x1304, "1304_idx.ini", {{"b_fwu.syx", firmwareImage(1, 75)}});
+             t.serveRelease(0x1304, "1.80", {{"s_fwu.syx", firmwareImage(1, 80, false, 64, 0x1304)}});
+             t.builtInRelease(0x1304, "1304_idx.ini", {{"b_fwu.syx", firmwareImage(1, 75, false, 64, 0x1304)}});
          },
-         "1.75", true, 2},
+         "1.80", false, 2},
+        {"1.80 with DSP firmware 1.20 is too old for the Ruvenna", 0x1304,
+         [](FirmwareLookup& t) {
+             t.serveRelease(0x1304, "1.80",
+                            {{"s_fwu.syx", firmwareImage(1, 80, false, 64, 0x1304)},
+                             {"s_fwd.syx", firmwareImage(1, 20, false, 64, 0x1304)}});
+             t.builtInRelease(0x1304, "1304_idx.ini", {{"b_fwu.syx", firmwareImage(1, 75, false, 64, 0x1304)}});
+         },
+         "1.75", true, 3},
         {"too old with an unreadable built-in index: the server's", 0x1801,
          [](FirmwareLookup& t) {
              t.serveRelease(0x1801, "2.11", {{"s_fwu.syx", firmwareImage(2, 11)}});
@@ -146,13 +176,14 @@ TEST_F(FirmwareLookup, FallsBackToTheBuiltInIndexAsTheCasesSay)
              t.builtInRelease(0x1801, "1801_idx.ini", {{"b_fwu.syx", firmwareImage(2, 20)}});
          },
          "2.20", true},
+        // The release is not offered without its file: no version it could not read.
         {"an error page is no firmware", 0x1801,
          [](FirmwareLookup& t) {
              t.http->serve(Network::indexAddress(kServer, 0x1801),
                            {200, indexSection(0x1801, "3.00", kFiles, {"e_fwu.syx"})});
              t.http->serve(kFiles + "/e_fwu.syx", {404, firmwareImage(3, 0)});
          },
-         "0.00", false, 2},
+         "", false, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,6 +196,11 @@ TEST_F(FirmwareLookup, FallsBackToTheBuiltInIndexAsTheCasesSay)
         c.arrange(*this);
         const auto version = Network::getVersion(c.fidpid);
         EXPECT_EQ(http->requests().size(), c.requests);
+        if (std::string(c.what) == "an error page is no firmware") {
+            EXPECT_EQ(Network::lastIndexLookup().outcome, Network::IndexOutcome::FileNotFetched);
+            EXPECT_EQ(Network::lastIndexLookup().file, kFiles + "/e_fwu.syx");
+            EXPECT_TRUE(std::filesystem::is_empty(folders->modelCache("1801")));
+        }
         if (c.expected.empty()) {
             EXPECT_FALSE(version);
             continue;
@@ -178,25 +214,134 @@ TEST_F(FirmwareLookup, FallsBackToTheBuiltInIndexAsTheCasesSay)
                 EXPECT_EQ(path, folders->modelCache(c.fidpid == 0x1801 ? "1801" : "1304") + "/" + name);
             }
         }
-        if (std::string(c.what) == "an error page is no firmware") {
-            EXPECT_EQ(version->firmwareFiles.at("e_fwu.syx"), "");
-            EXPECT_TRUE(std::filesystem::is_empty(folders->modelCache("1801")));
-        }
     }
 }
 
-TEST_F(FirmwareLookup, NoFileOfAReleaseWithoutAnHttpBaseAddressIsFetched)
+// A release is offered to a pedal only when every file of it came, each is
+// firmware of the pedal's model, and its version could be read: otherwise
+// nothing is, and the lookup names the file.
+TEST_F(FirmwareLookup, AReleaseThePedalCannotTakeIsNotOfferedAndTheFileIsNamed)
 {
-    http->serve(Network::indexAddress(kServer, 0x1801),
-                {200, indexSection(0x1801, "2.50", "file:///etc", {"passwd.syx", "b_fwu.syx"})});
-    folders->putBuiltIn("b_fwu.syx", firmwareImage(2, 50));
-    const auto version = Network::getVersion(0x1801);
-    ASSERT_TRUE(version);
-    EXPECT_EQ(http->requests().size(), 1u);
-    // A file the application carries stands in.
-    EXPECT_EQ(version->firmwareFiles.at("b_fwu.syx"), folders->root() + "/builtin/b_fwu.syx");
-    EXPECT_EQ(version->firmwareFiles.at("passwd.syx"), "");
-    EXPECT_EQ(version->toString(), "2.50");
+    std::string noDigits = firmwareImage(1, 46, false, 64, 0x1303);
+    noDigits.replace(11, 3, "\x10\x20\x30");
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files;
+        Network::IndexOutcome outcome;
+        std::string file;
+    } cases[] = {
+        {"whole, and the Osmuth's",
+         {{"Osmuth_fwu.syx", firmwareImage(1, 46, false, 64, 0x1303)}},
+         Network::IndexOutcome::Read,
+         ""},
+        {"another model's image",
+         {{"Osmuth_fwu.syx", firmwareImage(1, 46, false, 64, 0x1801)}},
+         Network::IndexOutcome::NotForThisPedal,
+         "Osmuth_fwu.syx"},
+        {"no digits where the version stands",
+         {{"Osmuth_fwu.syx", noDigits}},
+         Network::IndexOutcome::NotForThisPedal,
+         "Osmuth_fwu.syx"},
+        {"a boot-code file that is none",
+         {{"Osmuth_fwu.syx", firmwareImage(1, 46, false, 64, 0x1303)}, {"Osmuth_0120_fwb.dfu", "not a dfu file"}},
+         Network::IndexOutcome::NotForThisPedal,
+         "Osmuth_0120_fwb.dfu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        serveRelease(0x1303, "1.46", c.files);
+        const auto version = Network::getVersion(0x1303);
+        EXPECT_EQ(static_cast<bool>(version), c.outcome == Network::IndexOutcome::Read);
+        if (version) {
+            EXPECT_EQ(version->toString(), "1.46");
+        }
+        EXPECT_EQ(Network::lastIndexLookup().outcome, c.outcome);
+        EXPECT_EQ(Network::lastIndexLookup().file, c.file);
+    }
+}
+
+// A remote index names its release's files on a public host over https;
+// a host of this computer or its network only an index from such a host may
+// name, and any other address, however it is written, is refused as plain
+// http is: no release, no request for a file, and the same line in the log.
+TEST_F(FirmwareLookup, TheAddressOfAReleasesFilesIsTakenOnlyFromTheIndexesThatMayNameIt)
+{
+    Log log;
+    const std::string image = firmwareImage(2, 30);
+    const std::string refused = "Updater: the release of the server's index is refused: its files' address ";
+    struct Case {
+        const char* what;
+        std::string files;
+        bool taken;
+        std::string server = kServer;
+    };
+    const std::vector<Case> cases = {
+        {"a public host", "https://files.test/f", true},
+        {"a public address", "https://203.0.113.7/f", true},
+        {"a public host with a loopback user part", "https://127.0.0.1@files.test/f", true},
+        {"172.32/16 is no private range", "https://172.32.0.1/f", true},
+        {"loopback", "https://127.0.0.1:8443/f", false},
+        {"loopback, written short", "https://127.1/f", false},
+        {"loopback, as one number", "https://2130706433/f", false},
+        {"loopback, in hexadecimal", "https://0x7f.0.0.1/f", false},
+        {"loopback, escaped", "https://%31%32%37.0.0.1/f", false},
+        {"loopback behind a public user part", "https://files.test@127.0.0.1/f", false},
+        {"loopback IPv6", "https://[::1]:8443/f", false},
+        {"loopback, mapped into IPv6", "https://[::ffff:127.0.0.1]/f", false},
+        {"this computer, unspecified", "https://0.0.0.0/f", false},
+        {"localhost", "https://localhost:8443/f", false},
+        {"localhost, in capitals with its dot", "https://LOCALHOST./f", false},
+        {"a subdomain of localhost", "https://fw.localhost/f", false},
+        {"a name of the local link", "https://printer.local/f", false},
+        {"a LAN host, 192.168/16", "https://192.168.1.1/f", false},
+        {"a LAN host, 10/8", "https://10.0.0.2/f", false},
+        {"a LAN host, 172.16/12", "https://172.31.255.1/f", false},
+        {"shared address space", "https://100.64.0.1/f", false},
+        {"link-local", "https://169.254.169.254/f", false},
+        {"link-local IPv6 with its zone", "https://[fe80::1%25eth0]/f", false},
+        {"unique local IPv6", "https://[fd12:3456::1]/f", false},
+        {"plain http", "http://files.test/f", false},
+        {"plain http to loopback", "http://127.0.0.1:8000/f", false},
+        {"upper-case scheme", "HTTP://files.test/f", false},
+        {"upper-case https", "HTTPS://files.test/f", false},
+        {"a leading blank", " https://files.test/f", false},
+        {"a file of this computer", "file:///etc", false},
+        {"another scheme", "ftp://files.test/f", false},
+        {"one slash", "https:/files.test/f", false},
+        {"no host", "https:///f", false},
+        {"no address", "", false},
+        // The tests' own server, on this computer, names its own files.
+        {"loopback from a loopback index", "https://127.0.0.1:8443/f", true, "https://127.0.0.1:8443"},
+        {"a LAN host from a LAN index", "https://192.168.1.1/f", true, "https://192.168.1.5"},
+        {"plain http to loopback from a plain http loopback index", "http://127.0.0.1:8000/f", true,
+         "http://127.0.0.1:8000"},
+        {"an odd scheme from a loopback index", "HTTPS://127.0.0.1:8443/f", false, "https://127.0.0.1:8443"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Network::setServerPath(c.server);
+        std::filesystem::remove_all(folders->modelCache("1801"));
+        http->serve(c.files + "/a_fwu.syx", {200, image});
+        http->serve(Network::indexAddress(c.server, 0x1801),
+                    {200, indexSection(0x1801, "2.30", c.files, {"a_fwu.syx"})});
+        const auto requestsBefore = http->requests().size();
+        const auto linesBefore = log.count(refused + c.files + " ");
+
+        const auto version = Network::getVersion(0x1801);
+        const auto requests = http->requests();
+        const auto fileRequests =
+            std::count_if(requests.begin() + static_cast<std::ptrdiff_t>(requestsBefore), requests.end(),
+                          [](const std::string& r) { return r.find("a_fwu.syx") != std::string::npos; });
+        if (c.taken) {
+            ASSERT_TRUE(version);
+            EXPECT_EQ(version->toString(), "2.30");
+            EXPECT_EQ(fileRequests, 1);
+        } else {
+            EXPECT_FALSE(version);
+            EXPECT_EQ(fileRequests, 0);
+        }
+        EXPECT_EQ(log.count(refused + c.files + " ") - linesBefore, c.taken ? 0u : 1u);
+    }
 }
 
 TEST_F(FirmwareLookup, BuiltInFilesAreFoundByNameAndType)
@@ -225,26 +370,7 @@ TEST_F(FirmwareLookup, CacheFolderIsMadePrivate)
 
 TEST_F(FirmwareLookup, ServerChoiceFollowsTheSettings)
 {
-    struct Log {
-        Log()
-        {
-            logger->setOutput([this](const MidiLog::MidiLogEntry& entry) {
-                std::lock_guard lock(mutex);
-                texts.push_back(entry.message);
-            });
-            logger->setEnabled(true);
-        }
-        ~Log() { logger->setOutput({}); }
-        std::size_t count(const std::string& part)
-        {
-            std::lock_guard lock(mutex);
-            return static_cast<std::size_t>(std::count_if(
-                texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; }));
-        }
-        std::shared_ptr<MidiLog::MidiLogger> logger = MidiLog::MidiLogger::make();
-        std::mutex mutex;
-        std::vector<std::string> texts;
-    } log;
+    Log log;
     struct Case {
         const char* what;
         std::string server, debugServer;

@@ -116,9 +116,23 @@ TEST(UpdaterProgrammer, RepliesAreJudgedRetriedAndPassesStartAgain)
         EXPECT_EQ(count(*rig.pedal, isFirmwareMessage), image.size() + 1);
         EXPECT_EQ(rig.recorded(), PedalSim::fileBytes(image));
     }
-    {
-        // A pedal that stops answering: 25 time-outs fail the pass, the
-        // second pass starts from the first message, then false.
+    // A pedal that refuses every message after the header (it answers, with
+    // status 02): 25 attempts fail the pass, the second pass starts from the
+    // first message, then false. One that answers nothing any more gets no
+    // second pass: a message's 25 attempts left unanswered end the
+    // programming interrupted, and the file's further attempts with it.
+    struct Case {
+        const char* what;
+        PedalSim::FirmwareFaults faults;
+        std::vector<std::string> texts;
+        std::size_t headers; // answered once; the second pass starts with it again
+        bool interrupted;
+    } cases[] = {
+        {"refusing", {.fail = 2}, {"Programming 25%", "Write failed", "Write failed"}, 26, false},
+        {"silent", {.silentAfter = 1}, {"Programming 25%", "Write failed"}, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         auto timing = flowTiming(nullptr);
         // Short enough for fifty time-outs, long enough that a loaded machine
         // still reads the header's one answer in time.
@@ -126,27 +140,31 @@ TEST(UpdaterProgrammer, RepliesAreJudgedRetriedAndPassesStartAgain)
         ProgrammerRig rig;
         const Updater::ScopedTiming shortReplies(timing);
         const auto plugins = fixturesFor(0x1904);
-        rig.plug("Tivik", "0105", false, {.silentAfter = 1});
+        rig.plug("Tivik", "0105", false, c.faults);
         const auto d = rig.device(false);
         ASSERT_TRUE(d);
         const auto image = PedalSim::testImage(PedalSim::findModel("Tivik").value(), "0107", 3);
         const auto file = rig.dir.write("Tivik_fwu.syx", image);
         rig.programmer._protocol = getUpdateProtocol(d, file, image, false);
         EXPECT_FALSE(rig.programmer.programmingLoop(d, image));
-        const auto texts = rig.status.all();
-        EXPECT_EQ(texts, (std::vector<std::string>{"Programming 25%", "Write failed", "Write failed"}));
+        EXPECT_EQ(rig.status.all(), c.texts);
         std::size_t headers = 0, seconds = 0;
         for (const auto& r : rig.pedal->received()) {
             headers += r.bytes == image[0] ? 1 : 0;
             seconds += r.bytes == image[1] ? 1 : 0;
         }
-        // The header was answered once; the second pass starts with it again.
-        EXPECT_EQ(headers, 26u);
+        EXPECT_EQ(headers, c.headers);
         EXPECT_EQ(seconds, 25u);
-        // The whole file: three attempts, then false, and no restart.
+        EXPECT_EQ(rig.programmer.interrupted(), c.interrupted);
+        // The whole file: false, and no restart; the silent pedal's header
+        // gets its 25 attempts once, not three times two passes of them.
         rig.pedal->clearReceived();
         EXPECT_FALSE(rig.program(d, {file}));
         EXPECT_EQ(count(*rig.pedal, isRestart), 0u);
+        if (c.interrupted) {
+            EXPECT_EQ(count(*rig.pedal, isFirmwareMessage), 25u);
+        }
+        EXPECT_EQ(rig.programmer.interrupted(), c.interrupted);
     }
 }
 

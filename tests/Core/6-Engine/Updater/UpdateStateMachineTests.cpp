@@ -63,7 +63,6 @@ TEST(UpdaterStateMachine, LocalFilesThatCannotStartFailInStateOne)
     rig.plug("Kelvane", "0105", true); // in its bootloader
     rig.ready();
     const std::pair<std::string, std::string> cases[] = {
-        {rig.image("Kelvane", "0108"), "StartLocalUpdate: This update requires the device to be in UserCode"},
         {rig.dir.write("boot_fwb.dfu",
                        PedalSim::testImage(PedalSim::findModel("Kelvane").value(), "0108", 1, 32, 0x0C, 0x42)),
          "StartLocalUpdate: extension == .dfu"},
@@ -130,17 +129,26 @@ TEST(UpdaterStateMachine, AServerUpdateSwitchesToTheBootloaderProgramsAndReturns
               PedalSim::fileBytes(PedalSim::testImage(PedalSim::findModel("Kelvane").value(), "0111", 3)));
 }
 
+// From the server's files or from a file the user chose alike: nothing else
+// brings back a pedal left there without a server.
 TEST(UpdaterStateMachine, APedalLeftInItsBootloaderIsProgrammedWhereItIs)
 {
-    MachineRig rig;
-    const auto plugins = fixturesFor(0x1303);
-    rig.plug("Osmuth", "0105", true);
-    rig.ready();
-    ASSERT_TRUE(rig.server({rig.image("Osmuth", "0212")})) << rig.machine.lastErrorText();
-    EXPECT_EQ(rig.machine.stateTrail(), (std::vector<int>{-1, 6, 11, 12}));
-    // Osmuth's application is chosen with loader 03.
-    EXPECT_EQ(count(*rig.pedal, [](const PedalSim::Message& m) { return isLoader(m, 0x03); }), 1u);
-    EXPECT_TRUE(rig.listedAs(0x1303, "212"));
+    for (const bool local : {false, true}) {
+        SCOPED_TRACE(local ? "a file the user chose" : "the server's file");
+        MachineRig rig;
+        const auto plugins = fixturesFor(0x1303);
+        rig.plug("Osmuth", "0105", true);
+        rig.ready();
+        const auto file = rig.image("Osmuth", "0212");
+        ASSERT_TRUE(local ? rig.local({file}) : rig.server({file})) << rig.machine.lastErrorText();
+        const std::vector<int> trail = local ? std::vector<int>{-1, 1, 2, 4} : std::vector<int>{-1, 6, 11, 12};
+        EXPECT_EQ(rig.machine.stateTrail(), trail);
+        // Osmuth's application is chosen with loader 03.
+        EXPECT_EQ(count(*rig.pedal, [](const PedalSim::Message& m) { return isLoader(m, 0x03); }), 1u);
+        EXPECT_TRUE(rig.listedAs(0x1303, "212"));
+        EXPECT_EQ(rig.recorded(),
+                  PedalSim::fileBytes(PedalSim::testImage(PedalSim::findModel("Osmuth").value(), "0212", 3)));
+    }
 }
 
 TEST(UpdaterStateMachine, AnInterruptedServerUpdateLeavesThePedalInItsBootloaderToRunAgain)

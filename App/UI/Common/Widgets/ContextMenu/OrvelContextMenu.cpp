@@ -76,6 +76,15 @@ std::vector<OrvelMenuItem*> OrvelContextMenu::items() const
     return rows;
 }
 
+std::vector<QWidget*> OrvelContextMenu::keyboardRows() const
+{
+    std::vector<QWidget*> rows;
+    for (OrvelMenuItem* row : items())
+        if (!row->isSeparator && row->isActive && row->isVisibleTo(this))
+            rows.push_back(row);
+    return rows;
+}
+
 // --- rows ---------------------------------------------------------------------------
 
 OrvelMenuItem* OrvelContextMenu::createBaseMenuItem(const QString& title, const QColor& titleColor,

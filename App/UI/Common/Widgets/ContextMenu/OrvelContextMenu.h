@@ -21,8 +21,9 @@ class QVBoxLayout;
 // separators. It takes its size from its rows and opens with its top left
 // corner at the click point, to the left of it when its estimated width does
 // not fit to the container's right edge. Choosing a row closes it and then
-// sends the row's action to the row's target. It handles no key: the key
-// texts are labels only. Main thread.
+// sends the row's action to the row's target. While open it has the keys, as
+// every popup with rows does: the arrows move over the active rows, Return
+// chooses, Escape closes; the key texts are labels only. Main thread.
 class OrvelContextMenu : public PopupWindowView, public OrvelHoverMenuViewDelegate, public AccessibleControl {
     Q_OBJECT
 public:
@@ -70,6 +71,14 @@ public:
     // A row was chosen: no row reacts any more while the menu closes.
     void itemDidClicked() override;
 
+    // The active action rows.
+    std::vector<QWidget*> keyboardRows() const override;
+
+protected:
+    void lightRow(QWidget* row, bool lit) override { lightMenuRow(row, lit); }
+    void chooseRow(QWidget* row) override { chooseMenuRow(row); }
+
+public:
     // Shows the menu at `point` as every popup is shown, then gives it the
     // size of its rows. It grows downward; one that would pass the container's
     // bottom edge ends at the point instead.

@@ -218,6 +218,8 @@ void DropDownMenu::addListArea(double anchorTop)
 {
     listArea = createDefaultScrollView(this);
     listArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list's keys are the menu's own.
+    listArea->setFocusPolicy(Qt::NoFocus);
     Pinning(listArea, this, smallOffset, smallOffset, anchorTop + smallOffset, smallOffset).activate();
     stack = new QVBoxLayout(listArea->widget());
     stack->setContentsMargins(0, 0, 0, 0);
@@ -239,6 +241,31 @@ void DropDownMenu::choicedNewValue(EditorDropDownMenuItem* row)
 void DropDownMenu::showMenu(QPointF point, QWidget* container, bool limitToPoint)
 {
     PopupWindowView::showMenu(point, container, limitToPoint);
+    const std::vector<QWidget*> rows = keyboardRows();
+    for (const int position : selectedValue) {
+        if (position < 0 || position >= static_cast<int>(rows_.size()))
+            continue;
+        QWidget* current = rows_[static_cast<std::size_t>(position)];
+        if (std::find(rows.begin(), rows.end(), current) != rows.end()) {
+            highlightRow(current);
+            break;
+        }
+    }
+}
+
+std::vector<QWidget*> DropDownMenu::keyboardRows() const
+{
+    std::vector<QWidget*> shown;
+    for (EditorDropDownMenuItem* row : rows_)
+        if (row->isActive && row->isVisibleTo(this))
+            shown.push_back(row);
+    return shown;
+}
+
+void DropDownMenu::revealRow(QWidget* row)
+{
+    if (listArea && row)
+        listArea->ensureWidgetVisible(row, 0, 0);
 }
 
 void DropDownMenu::filterChoicesByText(const QString& text)

@@ -54,7 +54,9 @@ private:
 // The drop-down list of the editor's list controls: one row per choice in
 // ascending key order, the rows given by position highlighted, inactive
 // choices dimmed; a click on a row reports its position and closes the list.
-// Built completely on creation, for one opening. Main thread.
+// It opens with the keys on the first row given by position: the arrows move
+// over the rows shown that can be chosen, Return or Space chooses, Escape or
+// Tab closes. Built completely on creation, for one opening. Main thread.
 class DropDownMenu : public PopupWindowView, public OrvelHoverMenuViewDelegate {
     Q_OBJECT
 public:
@@ -89,6 +91,9 @@ public:
     void itemDidClicked() override;
     void choicedNewValue(EditorDropDownMenuItem* row);
 
+    // The active rows the filter shows.
+    std::vector<QWidget*> keyboardRows() const override;
+
     QSizeF calculateSelfSize(int count) const;
     double calculateHeightContent(int count) const;
 
@@ -99,6 +104,11 @@ public:
     static QColor hoverColor();
     static QColor defaultTitleColor();
     static QColor hoverenTitleColor();
+
+protected:
+    void revealRow(QWidget* row) override;
+    void lightRow(QWidget* row, bool lit) override { lightMenuRow(row, lit); }
+    void chooseRow(QWidget* row) override { chooseMenuRow(row); }
 
 private:
     void initialBuildRows();

@@ -132,16 +132,32 @@ OrvelTextField* OrvelHoverMenuView::createTitleMenu(const QString& text, const Q
     return label;
 }
 
+namespace {
+
+PopupWindowView* popupOf(const QWidget* row)
+{
+    for (QWidget* up = row->parentWidget(); up; up = up->parentWidget())
+        if (auto* popup = qobject_cast<PopupWindowView*>(up))
+            return popup;
+    return nullptr;
+}
+
+} // namespace
+
 void OrvelHoverMenuView::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
     mouseEntered();
+    if (PopupWindowView* popup = popupOf(this))
+        popup->pointerEntered(this);
 }
 
 void OrvelHoverMenuView::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     mouseExited();
+    if (PopupWindowView* popup = popupOf(this))
+        popup->pointerLeft(this);
 }
 
 void OrvelHoverMenuView::showEvent(QShowEvent* event)
@@ -196,6 +212,9 @@ void OrvelHoverMenuView::addAccessibleStates(QAccessible::State& state) const
 {
     if (!isActive)
         state.disabled = true;
+    // The row the keys highlight is the one a screen reader reads as current.
+    if (const PopupWindowView* popup = popupOf(this))
+        state.focused = popup->keyboardRow() == this;
 }
 
 QStringList OrvelHoverMenuView::accessibleActions() const
@@ -207,6 +226,18 @@ void OrvelHoverMenuView::doAccessibleAction(const QString& action)
 {
     if (action == QAccessibleActionInterface::pressAction())
         buttonPressed();
+}
+
+void lightMenuRow(QWidget* row, bool lit)
+{
+    if (auto* menuRow = qobject_cast<OrvelHoverMenuView*>(row))
+        lit ? menuRow->mouseEntered() : menuRow->mouseExited();
+}
+
+void chooseMenuRow(QWidget* row)
+{
+    if (auto* menuRow = qobject_cast<OrvelHoverMenuView*>(row))
+        menuRow->buttonPressed();
 }
 
 void OrvelHoverMenuView::buttonPressed()

@@ -130,6 +130,11 @@ private:
     QSequentialAnimationGroup* blink = nullptr;
 };
 
+// A popup's keys on one of its rows: lit as under the pointer, or put out;
+// chosen as by a click.
+void lightMenuRow(QWidget* row, bool lit);
+void chooseMenuRow(QWidget* row);
+
 // Gives a title label its text colour.
 void setTitleColor(OrvelTextField* label, const QColor& color);
 QColor titleColor(const OrvelTextField* label);

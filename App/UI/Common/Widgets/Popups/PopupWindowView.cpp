@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QPropertyAnimation>
 #include <QtDebug>
@@ -34,6 +35,7 @@ PopupWindowView::PopupWindowView(QSizeF size, QWidget* parent) : QWidget(parent)
 
 PopupWindowView::~PopupWindowView()
 {
+    returnKeyboard();
     removeCloseOnOutsideClick();
     // Posted before the observer leaves, so it hears this popup's end too.
     postNotification(NotificationName::contextMenuClosed);
@@ -131,6 +133,131 @@ void PopupWindowView::showMenu(QPointF point, QWidget* container, bool limitToPo
             QAccessibleEvent opened(this, QAccessible::PopupMenuStart);
             QAccessible::updateAccessibility(&opened);
         }
+    takeKeyboard();
+}
+
+// ---- keys
+
+void PopupWindowView::takeKeyboard()
+{
+    if (tookKeyboard_ || keyboardRows().empty())
+        return;
+    tookKeyboard_ = true;
+    QWidget* before = QApplication::focusWidget();
+    focusBefore_ = before && before != this && !isAncestorOf(before) ? before : nullptr;
+    // Not a stop of the Tab ring, and no focus ring around the popup.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus(Qt::PopupFocusReason);
+}
+
+void PopupWindowView::returnKeyboard()
+{
+    if (!tookKeyboard_)
+        return;
+    tookKeyboard_ = false;
+    QWidget* now = QApplication::focusWidget();
+    if (focusBefore_ && (!now || now == this || isAncestorOf(now)))
+        focusBefore_->setFocus(Qt::PopupFocusReason);
+    else if (now == this || (now && isAncestorOf(now)))
+        clearFocus();
+}
+
+void PopupWindowView::highlightRow(QWidget* row)
+{
+    for (QWidget* other : keyboardRows())
+        if (other != row)
+            lightRow(other, false);
+    keyboardRow_ = row;
+    if (!row)
+        return;
+    lightRow(row, true);
+    revealRow(row);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent focused(row, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
+    }
+}
+
+void PopupWindowView::pointerEntered(QWidget* row)
+{
+    if (!tookKeyboard_ || removing || row == keyboardRow_.data())
+        return;
+    const std::vector<QWidget*> rows = keyboardRows();
+    if (std::find(rows.begin(), rows.end(), row) != rows.end())
+        highlightRow(row);
+}
+
+void PopupWindowView::pointerLeft(QWidget* row)
+{
+    if (row == keyboardRow_.data())
+        keyboardRow_ = nullptr;
+}
+
+void PopupWindowView::stepHighlight(int step)
+{
+    const std::vector<QWidget*> rows = keyboardRows();
+    if (rows.empty())
+        return;
+    const auto count = static_cast<int>(rows.size());
+    const auto at = std::find(rows.begin(), rows.end(), keyboardRow_.data());
+    int index = 0;
+    if (at == rows.end())
+        index = step > 0 ? 0 : count - 1;
+    else
+        index = ((static_cast<int>(at - rows.begin()) + step) % count + count) % count;
+    highlightRow(rows[static_cast<std::size_t>(index)]);
+}
+
+void PopupWindowView::keyPressEvent(QKeyEvent* event)
+{
+    if (!tookKeyboard_) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Every key stays with the open popup, none reaches what lies under it.
+    event->accept();
+    if (removing)
+        return;
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return;
+    const std::vector<QWidget*> rows = keyboardRows();
+    switch (event->key()) {
+    case Qt::Key_Down:
+        stepHighlight(1);
+        break;
+    case Qt::Key_Up:
+        stepHighlight(-1);
+        break;
+    case Qt::Key_Home:
+        if (!rows.empty())
+            highlightRow(rows.front());
+        break;
+    case Qt::Key_End:
+        if (!rows.empty())
+            highlightRow(rows.back());
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (QWidget* row = keyboardRow_.data(); row && std::find(rows.begin(), rows.end(), row) != rows.end())
+            chooseRow(row);
+        break;
+    case Qt::Key_Escape:
+        closePopupWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+bool PopupWindowView::focusNextPrevChild(bool next)
+{
+    if (!tookKeyboard_)
+        return QWidget::focusNextPrevChild(next);
+    // Tab closes the popup as Escape does.
+    if (!removing)
+        closePopupWindow();
+    return true;
 }
 
 void PopupWindowView::showMenu(QWidget* anchor, QWidget* container)
@@ -162,6 +289,7 @@ void PopupWindowView::removeAnimated()
     if (removing)
         return;
     removing = true;
+    returnKeyboard();
     if (!parentWidget() || !isVisible()) {
         hide();
         deleteLater();

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct AppNotification;
 class QMainWindow;
@@ -18,7 +19,12 @@ class QMainWindow;
 // window's content when none is named), never a window of its own. From its
 // creation it watches the application's left and right presses; one outside
 // it and outside its ignored views asks the popup registry to close the open
-// popup. Its destruction is announced as "contextMenuClosed". Main thread.
+// popup. Its destruction is announced as "contextMenuClosed". A popup with
+// rows to choose from (`keyboardRows`) takes the keyboard focus while it is
+// open: Up and Down (Home and End) move a highlight over the rows that can be
+// chosen, Return, Enter or Space chooses the highlighted one as a click does,
+// and Escape or Tab closes it; the focus then goes back where it was. Main
+// thread.
 class PopupWindowView : public QWidget, public DetectClickOutsideProtocol {
     Q_OBJECT
 public:
@@ -53,6 +59,19 @@ public:
     // The close request of the click-outside watching.
     void closePopupWindow();
 
+    // The rows the keys choose among, top to bottom, those that cannot be
+    // chosen now left out; none by default.
+    virtual std::vector<QWidget*> keyboardRows() const { return {}; }
+    // The row the keys highlight, if any.
+    QWidget* keyboardRow() const { return keyboardRow_.data(); }
+    // Highlights `row`, one of the keyboard rows, as the pointer would, and
+    // tells a screen reader it is the current one.
+    void highlightRow(QWidget* row);
+    // The pointer came onto `row`, or left it: the highlight follows it in a
+    // popup that has the keys.
+    void pointerEntered(QWidget* row);
+    void pointerLeft(QWidget* row);
+
     // Takes the popup off its container, fading it out over the default
     // animation time, and deletes it then. A popup that never was shown goes
     // at once.
@@ -69,13 +88,29 @@ public:
 
 protected:
     QWidget* detectingView() override { return this; }
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    // Brings `row`, just highlighted, into sight; the rows all show by default.
+    virtual void revealRow(QWidget* row) { (void)row; }
+    // Lights `row` as the pointer over it does, or puts it out; chooses it
+    // as a click does. The popups with rows give them.
+    virtual void lightRow(QWidget* row, bool lit) { (void)row, (void)lit; }
+    virtual void chooseRow(QWidget* row) { (void)row; }
 
 private:
     void commonInit();
     void setupUI();
+    // Takes the focus, once shown with rows to choose from.
+    void takeKeyboard();
+    // Gives the focus back to where it was when the popup took it.
+    void returnKeyboard();
+    void stepHighlight(int step);
 
     QPointer<QObject> deinitObserver;
     bool removing = false;
+    QPointer<QWidget> focusBefore_;
+    bool tookKeyboard_ = false;
+    QPointer<QWidget> keyboardRow_;
 };
 
 // The popup registry: keeps at most one popup, and one submenu, open. A popup

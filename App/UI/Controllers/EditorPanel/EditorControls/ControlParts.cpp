@@ -71,9 +71,71 @@ QLabel* makeLabel(QWidget* parent, const char* objectName, Qt::Alignment alignme
     return label;
 }
 
+void showDisabledHint(QWidget* widget, const UIEditorView& model, bool enabled)
+{
+    if (!widget)
+        return;
+    const QString hint = enabled ? QString() : model.getDisabledHint();
+    widget->setToolTip(hint);
+    widget->setAccessibleDescription(hint);
+}
+
 bool isClickKey(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+std::optional<std::int64_t> steppedPosition(const QKeyEvent* event, std::int64_t value, std::int64_t first,
+                                            std::int64_t last)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return std::nullopt;
+    const std::int64_t low = std::min(first, last);
+    const std::int64_t high = std::max(first, last);
+    const std::int64_t toward = last >= first ? 1 : -1;
+    const std::int64_t page = std::max<std::int64_t>(1, std::llround(static_cast<double>(high - low + 1) / 10));
+    std::int64_t wanted = value;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        wanted = value + toward;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        wanted = value - toward;
+        break;
+    case Qt::Key_PageUp:
+        wanted = value + toward * page;
+        break;
+    case Qt::Key_PageDown:
+        wanted = value - toward * page;
+        break;
+    case Qt::Key_Home:
+        wanted = first;
+        break;
+    case Qt::Key_End:
+        wanted = last;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return std::clamp(wanted, low, high);
+}
+
+QString accessibleCaption(const QWidget* control, const QString& name)
+{
+    if (!name.trimmed().isEmpty())
+        return name;
+    const QWidget* inside = control;
+    for (const QWidget* panel = control->parentWidget(); panel && !panel->isWindow(); panel = panel->parentWidget()) {
+        for (const QObject* child : panel->children()) {
+            const auto* label = qobject_cast<const QLabel*>(child);
+            if (label && label != inside && !label->text().trimmed().isEmpty())
+                return label->text().trimmed();
+        }
+        inside = panel;
+    }
+    return {};
 }
 
 bool isClickRelease(const QWidget* widget, const QMouseEvent* event)

@@ -2,8 +2,8 @@
 
 // Pieces the editor's controls share: their fonts, their pointer-transparent
 // labels, the keys and pointer releases that click them, the hop of a model
-// observer's work onto the main thread, and the host view that holds a
-// control made by the registry.
+// observer's work onto the main thread, the keys that step a dial or a
+// slider, and the host view that holds a control made by the registry.
 
 #include "UI/Common/Style/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 class QKeyEvent;
@@ -38,8 +40,27 @@ void setTextColor(QLabel* label, const QColor& color);
 // A label of the control that lets the pointer through to what is under it.
 QLabel* makeLabel(QWidget* parent, const char* objectName, Qt::Alignment alignment = {});
 
+// A disabled control's tooltip and accessible description say what enables
+// it (its node's hint); an enabled one has neither.
+void showDisabledHint(QWidget* widget, const UIEditorView& model, bool enabled);
+
 // Space, Return and the keypad's Enter click a focused control.
 bool isClickKey(const QKeyEvent* event);
+
+// The position a key asks of a focused dial or slider that stands at
+// `value` on a scale of whole positions from `first` to `last` (`last` may lie
+// below `first`: such a scale runs the other way): the arrows step one
+// position, Up and Right toward `last`; Page Up and Page Down step a tenth of
+// the scale (at least one position); Home goes to `first`, End to `last`. The
+// result stays on the scale. None for any other key, or one held with a
+// modifier but the keypad's.
+std::optional<std::int64_t> steppedPosition(const QKeyEvent* event, std::int64_t value, std::int64_t first,
+                                            std::int64_t last);
+
+// What a screen reader calls a control captioned `name`: the caption, or, for
+// a control shown without one (a blank caption), the first text of the panel
+// it stands in, its heading.
+QString accessibleCaption(const QWidget* control, const QString& name);
 
 // A release of the left button inside `widget`.
 bool isClickRelease(const QWidget* widget, const QMouseEvent* event);

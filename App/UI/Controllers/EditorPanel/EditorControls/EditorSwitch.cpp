@@ -5,6 +5,7 @@
 
 #include "UI/Common/Style/LayerStyle.h"
 #include "UI/Common/Style/OrvelColors.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/EditorImage.h"
 #include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
@@ -12,6 +13,7 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -29,6 +31,7 @@ constexpr int kIndicatorHeight = 2;
 SwitchItem::SwitchItem(QWidget* parent) : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     icon_ = new EditorImage(this);
     icon_->setObjectName(QStringLiteral("icon"));
     icon_->setFixedSize(kIconSize, kIconSize);
@@ -90,6 +93,15 @@ void SwitchItem::doAccessibleAction(const QString& action)
 {
     if (action == QAccessibleActionInterface::pressAction())
         onClick();
+}
+
+void SwitchItem::keyPressEvent(QKeyEvent* event)
+{
+    if (ControlParts::isClickKey(event)) {
+        onClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SwitchItem::mousePressEvent(QMouseEvent* event)

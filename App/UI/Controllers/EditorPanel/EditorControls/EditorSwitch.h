@@ -20,7 +20,8 @@ public:
 };
 
 // One entry of a switcher: its icon and name, and a bar under them shown
-// while the entry is selected. A click reports the entry's index.
+// while the entry is selected. A click, or Space or Return while it has the
+// focus (it takes it with Tab), reports the entry's index.
 class SwitchItem : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
@@ -47,6 +48,7 @@ public:
     void doAccessibleAction(const QString& action) override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

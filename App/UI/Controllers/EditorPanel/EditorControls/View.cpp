@@ -1,6 +1,7 @@
 #include "UI/Controllers/EditorPanel/EditorControls/View.h"
 
 #include "UI/Common/Style/LayerStyle.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
 #include "UI/Controllers/EditorPanel/EditorNodeLayout.h"
 #include "UI/Common/Widgets/ViewUtilities.h"
@@ -22,12 +23,15 @@ void View::setup(const std::shared_ptr<UIEditorView>& model)
     setIbBackgroundColor(this, model->background);
     if (!model->getIsVisible())
         setVisible(false);
+    ControlParts::showDisabledHint(this, *model, model->getIsEnabled());
     // The wrapper reports both on the main thread.
     model->registerEnabledObserver(
         [self = QPointer<View>(this), node = std::weak_ptr<UIEditorView>(model)](bool enabled) {
             const auto held = node.lock();
-            if (self && held)
-                setViewAlpha(self, enabled ? held->getOpacity() : kDisabledAlpha);
+            if (!self || !held)
+                return;
+            setViewAlpha(self, enabled ? held->getOpacity() : kDisabledAlpha);
+            ControlParts::showDisabledHint(self, *held, enabled);
         });
     model->registerVisibilityObserver([self = QPointer<View>(this)](bool visible) {
         if (self)

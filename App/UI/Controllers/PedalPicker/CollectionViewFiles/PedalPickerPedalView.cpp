@@ -1,5 +1,7 @@
 #include "UI/Controllers/PedalPicker/CollectionViewFiles/PedalPickerPedalView.h"
 
+#include "UI/Common/Widgets/ContextMenu/ContextMenuKeys.h"
+
 #include "UI/Common/Style/Images.h"
 #include "UI/Common/Style/OrvelColors.h"
 #include "UI/Common/Style/OrvelFont.h"
@@ -7,7 +9,7 @@
 
 #include "Registry/DeviceType.h"
 
-#include <QAbstractButton>
+#include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,7 +19,7 @@ namespace {
 
 constexpr double kFaceCorner = 4;
 constexpr int kMarkerSize = 16;
-constexpr int kBadgeSize = 12;
+constexpr int kUpdateBadgeSize = 12;
 constexpr int kVirtualMarkHeight = 12;
 constexpr int kPedalInset = 2;
 
@@ -79,50 +81,68 @@ private:
 
 } // namespace
 
-// The tile's face: the model-colour face image with the logo over it.
-class PedalFace : public QAbstractButton {
-public:
-    explicit PedalFace(PedalPickerPedalView* tile) : QAbstractButton(tile), tile_(tile)
-    {
-        setObjectName(QStringLiteral("pedalButton"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-    }
+// ---- PedalFace
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), kFaceCorner, kFaceCorner);
-        painter.setClipPath(clip);
-        if (tile_->face_)
-            painter.drawImage(QRectF(rect()), *tile_->face_);
-        else
-            painter.fillRect(rect(), OrvelColors::folderCellColor());
-        if (!tile_->logo_.isNull()) {
-            // The logo as large as fits inside a margin, in its own proportions,
-            // above the virtual mark when there is one.
-            const double area =
-                tile_->virtualMark_->isVisibleTo(tile_) ? height() - kVirtualMarkHeight - kPedalInset : height();
-            const QSizeF room(width() * 0.8, area * 0.55);
-            QSizeF size = tile_->logo_.actualSize(QSize(160, 40));
-            size.scale(room, Qt::KeepAspectRatio);
-            const QRectF box(QPointF((width() - size.width()) / 2, (area - size.height()) / 2), size);
-            tile_->logo_.paint(&painter, box.toAlignedRect());
-        }
-        if (hasFocus()) {
-            painter.setClipping(false);
-            painter.setPen(QPen(OrvelColors::defaultTextColor(), 1));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kFaceCorner, kFaceCorner);
-        }
-    }
+PedalFace::PedalFace(PedalPickerPedalView* tile) : QAbstractButton(tile), tile_(tile)
+{
+    setObjectName(QStringLiteral("pedalButton"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
 
-private:
-    PedalPickerPedalView* tile_;
-};
+void PedalFace::addAccessibleStates(QAccessible::State& state) const
+{
+    if (!tile_->isConnected_)
+        state.disabled = true;
+}
+
+void PedalFace::doAccessibleAction(const QString& action)
+{
+    if (action == QAccessibleActionInterface::pressAction())
+        click();
+}
+
+bool PedalFace::event(QEvent* event)
+{
+    if (ContextMenuKeys::asksForMenu(event)) {
+        event->accept();
+        tile_->openMenu(QRectF(tile_->rect()).center());
+        return true;
+    }
+    return QAbstractButton::event(event);
+}
+
+void PedalFace::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), kFaceCorner, kFaceCorner);
+    painter.setClipPath(clip);
+    if (tile_->face_)
+        painter.drawImage(QRectF(rect()), *tile_->face_);
+    else
+        painter.fillRect(rect(), OrvelColors::folderCellColor());
+    if (!tile_->logo_.isNull()) {
+        // The logo as large as fits inside a margin, in its own proportions,
+        // above the virtual mark when there is one.
+        const double area =
+            tile_->virtualMark_->isVisibleTo(tile_) ? height() - kVirtualMarkHeight - kPedalInset : height();
+        const QSizeF room(width() * 0.8, area * 0.55);
+        QSizeF size = tile_->logo_.actualSize(QSize(160, 40));
+        size.scale(room, Qt::KeepAspectRatio);
+        const QRectF box(QPointF((width() - size.width()) / 2, (area - size.height()) / 2), size);
+        tile_->logo_.paint(&painter, box.toAlignedRect());
+    }
+    if (hasFocus()) {
+        painter.setClipping(false);
+        painter.setPen(QPen(OrvelColors::defaultTextColor(), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kFaceCorner, kFaceCorner);
+    }
+}
+
+// ---- PedalPickerPedalView
 
 PedalPickerPedalView::PedalPickerPedalView(QWidget* parent) : QWidget(parent)
 {
@@ -181,12 +201,25 @@ void PedalPickerPedalView::setupCell(const PedalPickerUIModel& pedal)
     // Two pedals of one model differ by the serial number the right panel shows.
     if (!pedal.serialNumber.isEmpty())
         name += QStringLiteral(", ESN ") + pedal.serialNumber;
-    if (pedal.isUpdateRequired)
+    modelName_ = name;
+    isUpdateRequired_ = pedal.isUpdateRequired;
+    nameFace();
+}
+
+void PedalPickerPedalView::nameFace()
+{
+    QString name = modelName_;
+    if (isUpdateRequired_)
         name += QStringLiteral(", firmware update required");
-    else if (!pedal.isPedalConnected)
-        name += QStringLiteral(", disconnected");
+    else if (!isConnected_)
+        name += QStringLiteral(", not connected");
+    const bool renamed = pedalButton_->accessibleName() != name;
     pedalButton_->setAccessibleName(name);
     pedalButton_->setToolTip(name);
+    if (renamed && QAccessible::isActive()) {
+        QAccessibleEvent changed(pedalButton_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void PedalPickerPedalView::setupImages(UIPedalType type)
@@ -211,9 +244,18 @@ void PedalPickerPedalView::setupImages(UIPedalType type)
 
 void PedalPickerPedalView::setIsPedalConnected(bool connected)
 {
+    const bool changed = connected != isConnected_;
     isConnected_ = connected;
     dimming_->setOpacity(connected ? 1.0 : deviceDisconnectedAlpha);
     disconnected_->setVisible(!connected);
+    // Unplugged or back, the face says so, and reads as unavailable or not.
+    if (!modelName_.isEmpty())
+        nameFace();
+    if (changed && QAccessible::isActive()) {
+        QAccessible::State state;
+        state.disabled = true;
+        AccessibleControl::notifyStateChanged(pedalButton_, state);
+    }
 }
 
 double PedalPickerPedalView::topContainerOpacity() const { return dimming_->opacity(); }
@@ -240,11 +282,16 @@ void PedalPickerPedalView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     event->accept();
+    openMenu(event->position());
+}
+
+void PedalPickerPedalView::openMenu(QPointF location)
+{
     // Only a disconnected or virtual pedal can be closed from its tile.
     if (isConnected_ && !isVirtual_)
         return;
     if (PedalPickerPedalViewDelegate* strip = delegate_.get())
-        strip->pedalRightClicked(this, event->position());
+        strip->pedalRightClicked(this, location);
 }
 
 void PedalPickerPedalView::resizeEvent(QResizeEvent* event)
@@ -263,7 +310,8 @@ void PedalPickerPedalView::placeMarks()
     const QRect box = rect();
     disconnected_->setGeometry(box.center().x() - kMarkerSize / 2, box.center().y() - kMarkerSize / 2, kMarkerSize,
                                kMarkerSize);
-    updateBadge_->setGeometry(box.right() - kBadgeSize - kPedalInset + 1, kPedalInset, kBadgeSize, kBadgeSize);
+    updateBadge_->setGeometry(box.right() - kUpdateBadgeSize - kPedalInset + 1, kPedalInset, kUpdateBadgeSize,
+                              kUpdateBadgeSize);
     const int markWidth = std::min(44, box.width() - 2 * kPedalInset);
     virtualMark_->setGeometry(box.center().x() - markWidth / 2, box.bottom() - kVirtualMarkHeight - kPedalInset + 1,
                               markWidth, kVirtualMarkHeight);

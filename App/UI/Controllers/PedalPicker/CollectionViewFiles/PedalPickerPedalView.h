@@ -1,8 +1,10 @@
 #pragma once
 
 #include "UI/Common/Support/WeakDelegate.h"
+#include "UI/Common/Widgets/Accessibility.h"
 #include "UI/Controllers/PedalPicker/Models/PedalPickerUIModel.h"
 
+#include <QAbstractButton>
 #include <QIcon>
 #include <QImage>
 #include <QWidget>
@@ -11,7 +13,6 @@
 #include <optional>
 
 class PedalPickerPedalView;
-class QAbstractButton;
 class QGraphicsOpacityEffect;
 class QLabel;
 
@@ -23,6 +24,28 @@ public:
     // A right click that may open the tile's close menu; `location` is where
     // the button came up, in the tile.
     virtual void pedalRightClicked(PedalPickerPedalView* view, QPointF location) = 0;
+};
+
+// The tile's face: the model-colour face image with the logo over it, a
+// button. A screen reader finds it unavailable while its pedal is not
+// connected; it can still be chosen, and closed from its menu.
+class PedalFace : public QAbstractButton, public AccessibleControl {
+    Q_OBJECT
+public:
+    explicit PedalFace(PedalPickerPedalView* tile);
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    void addAccessibleStates(QAccessible::State& state) const override;
+    QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
+    void doAccessibleAction(const QString& action) override;
+
+protected:
+    // The context menu keys open the tile's menu in its middle.
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PedalPickerPedalView* tile_;
 };
 
 // One pedal's tile: the model's logo on a face in the model's colour, dimmed
@@ -64,6 +87,12 @@ protected:
 private:
     friend class PedalFace;
     void pedalSelect();
+    // The tile's menu at `location` (the tile's points): only a disconnected
+    // or virtual pedal has one, to close it.
+    void openMenu(QPointF location);
+    // The face's name: the model's, the serial number, and what keeps the
+    // pedal from use (an update it needs, or that it is not connected).
+    void nameFace();
     void placeMarks();
 
     WeakDelegate<PedalPickerPedalViewDelegate> delegate_;
@@ -79,6 +108,8 @@ private:
     UIPedalType type_ = UIPedalType::undefined;
     bool isConnected_ = false;
     bool isVirtual_ = false;
+    bool isUpdateRequired_ = false;
+    QString modelName_;
 };
 
 class AddPedalPickerViewDelegate {

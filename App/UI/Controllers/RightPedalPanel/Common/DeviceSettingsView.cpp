@@ -166,7 +166,12 @@ void DeviceSettingsView::makeRows()
     out_ = addField(QStringLiteral("OUT:"), leftStack_);
     firmware_ = addField(QStringLiteral("FIRMWARE:"), rightStack_);
     update_ = addField(QStringLiteral("UPDATE"), rightStack_, true);
-    blank_ = addField(QStringLiteral(" "), rightStack_);
+    // The third row of the column is blank, its value never set: a row's room
+    // with nothing in it, which a screen reader does not meet as two empty texts.
+    auto* blank = new QWidget(rightStack_);
+    blank->setObjectName(QStringLiteral("blankRow"));
+    blank->setFixedHeight(15);
+    rightStack_->layout()->addWidget(blank);
     // The versions are never cut: the FIRMWARE label gives way first.
     firmware_.valueField->setKeptWhole(true);
     update_.valueField->setKeptWhole(true);

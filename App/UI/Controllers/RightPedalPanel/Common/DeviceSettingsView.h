@@ -146,7 +146,7 @@ private:
     QWidget* topStack_ = nullptr;
     QWidget* leftStack_ = nullptr;
     QWidget* rightStack_ = nullptr;
-    FieldInfoObject ch_, in_, out_, blank_, esnTop_, firmware_, update_;
+    FieldInfoObject ch_, in_, out_, esnTop_, firmware_, update_;
     std::optional<ButtonArrayInfoObject> displayMode_;
     bool isUpdateActive_ = false;
     int topConstraint_ = 12;

@@ -201,7 +201,7 @@ TEST_F(FirmwareDownload, ABlankInTheModelsNameIsEscaped)
 {
     const std::string key = FirmwareTest::derivedKeys({{"Parrow JQ", 0x180002}}).at(0);
     server.put("Parrow JQ." + key + "/idx2.2.ini", indexSection(0x1802, "1.30", server.url(), {"p_fwu.syx"}));
-    server.put("p_fwu.syx", firmwareImage(1, 30));
+    server.put("p_fwu.syx", firmwareImage(1, 30, false, 64, 0x1802));
     Network::setServerPath(server.url());
     const auto version = Network::getVersion(0x1802);
     ASSERT_TRUE(version);

@@ -24,6 +24,7 @@
 #include "Editor/EditorFactoryStrategies.h"
 #include "Parsers/DCDeviceParameter.h"
 
+#include "App/UI/AccessibleScan.h"
 #include "App/UI/ScreenTestSupport.h"
 
 #include <QAccessible>
@@ -40,93 +41,14 @@ namespace {
 
 using AppSettings::PanelType;
 
-// What a user presses, types into, drags, picks or switches to, by its role;
-// a separator only when it has an action (a panel's handle).
-bool isInteractive(QAccessibleInterface* element)
-{
-    switch (element->role()) {
-    case QAccessible::PushButton:
-    case QAccessible::CheckBox:
-    case QAccessible::RadioButton:
-    case QAccessible::ButtonDropDown:
-    case QAccessible::ButtonMenu:
-    case QAccessible::ButtonDropGrid:
-    case QAccessible::EditableText:
-    case QAccessible::ComboBox:
-    case QAccessible::SpinBox:
-    case QAccessible::Slider:
-    case QAccessible::Dial:
-    case QAccessible::List:
-    case QAccessible::ListItem:
-    case QAccessible::Tree:
-    case QAccessible::TreeItem:
-    case QAccessible::Table:
-    case QAccessible::PageTab:
-    case QAccessible::PageTabList:
-    case QAccessible::MenuItem:
-    case QAccessible::Grip:
-    case QAccessible::AlertMessage:
-    case QAccessible::Dialog:
-        return true;
-    case QAccessible::Separator:
-        return element->actionInterface() && !element->actionInterface()->actionNames().isEmpty();
-    default:
-        return false;
-    }
-}
-
-std::string roleName(QAccessible::Role role)
-{
-    const char* key = QMetaEnum::fromType<QAccessible::Role>().valueToKey(role);
-    return key ? key : std::to_string(role);
-}
-
-// Where an element sits: the object names (or class names) from the top down.
-QString pathOf(QAccessibleInterface* element)
-{
-    QStringList parts;
-    for (QAccessibleInterface* at = element; at; at = at->parent()) {
-        QObject* object = at->object();
-        QString part = object ? object->objectName() : QString();
-        if (part.isEmpty())
-            part = QString::fromStdString(object ? object->metaObject()->className() : roleName(at->role()));
-        parts.prepend(part);
-        if (object && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
-            break;
-    }
-    return parts.join(QLatin1Char('/'));
-}
-
-// Every element below `root`, depth first.
-void walk(QAccessibleInterface* root, std::vector<QAccessibleInterface*>& found)
-{
-    if (!root || !root->isValid())
-        return;
-    found.push_back(root);
-    for (int index = 0; index < root->childCount(); ++index)
-        walk(root->child(index), found);
-}
-
-std::vector<QAccessibleInterface*> elementsOf(QWidget* top)
-{
-    std::vector<QAccessibleInterface*> found;
-    walk(QAccessible::queryAccessibleInterface(top), found);
-    return found;
-}
+using accessiblescan::elementsOf;
+using accessiblescan::pathOf;
+using accessiblescan::roleName;
 
 // The interactive elements on screen without a name, one line each.
 QString unnamed(const std::vector<QAccessibleInterface*>& elements)
 {
-    QString lines;
-    for (QAccessibleInterface* element : elements) {
-        // Hidden parts are left out, but not the items of the closed menus.
-        if (!isInteractive(element) || (element->state().invisible && element->role() != QAccessible::MenuItem))
-            continue;
-        if (element->text(QAccessible::Name).trimmed().isEmpty())
-            lines +=
-                QStringLiteral("\n  %1 (%2)").arg(pathOf(element), QString::fromStdString(roleName(element->role())));
-    }
-    return lines;
+    return accessiblescan::unnamed(elements, accessiblescan::Hidden::skipped);
 }
 
 QAccessibleInterface* accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }

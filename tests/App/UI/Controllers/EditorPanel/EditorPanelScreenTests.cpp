@@ -10,6 +10,7 @@
 #include "UI/Common/Seams/AppNotifications.h"
 #include "UI/Common/Style/LayerStyle.h"
 #include "UI/Common/Style/OrvelColors.h"
+#include "UI/Controllers/EditorPanel/EditorControls/DropDownControl/DropDownControlView.h"
 #include "UI/Controllers/EditorPanel/EditorControls/EditorGroup.h"
 #include "UI/Controllers/EditorPanel/EditorControls/IRButton/IRButton.h"
 #include "UI/Controllers/EditorPanel/EditorControls/RadialSliderControl/RadialSliderControlView.h"
@@ -164,6 +165,20 @@ TEST_F(EditorPanelScreen, TheCendralJQShowsItsCentralViewWithTheTabsFaded)
     EXPECT_TRUE(editor->tabs().isEmpty());
     EXPECT_FALSE(editor->customCentralPanel->findChildren<QWidget*>().isEmpty());
     EXPECT_TRUE(screentest::saveScreen(window, "editor-cendral-jq"));
+}
+
+// A list drawn without a caption is named after its panel's heading.
+TEST_F(EditorPanelScreen, TheDualRoutingListIsNamedAfterItsPanel)
+{
+    for (const DC::DeviceType type : {DC::CendralJQ, DC::ParrowJQ}) {
+        SCOPED_TRACE(type);
+        showEditor(type, {1000, 256});
+        QStringList blank;
+        for (auto* body : panel->currentEditor()->findChildren<DropDownBody*>())
+            if (body->accessibleName.trimmed().isEmpty())
+                blank << QAccessible::queryAccessibleInterface(body)->text(QAccessible::Name);
+        EXPECT_EQ(blank, QStringList{"DUAL ROUTING"});
+    }
 }
 
 // The Parrow JQ opens on channel 1's general page; its effect page shows the

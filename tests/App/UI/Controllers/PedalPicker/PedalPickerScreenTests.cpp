@@ -308,6 +308,40 @@ TEST_F(PickerStrip, AVirtualTilesCloseMenuClosesItExceptWhileAnAlertShows)
     EXPECT_EQ(devices_.manager->getDeviceList(), std::vector<std::shared_ptr<DC::BaseDevice>>{a});
 }
 
+TEST_F(PickerStrip, AnUnpluggedTileSaysSoReadsUnavailableAndItsMenuWorksByKeys)
+{
+    list({pedal(DC::Osmuth, "ESN-1", 1), pedal(DC::Quor, "ESN-2", 2)});
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kLimit));
+    QAbstractButton* face = strip->pedalViews()[0]->pedalButton();
+    const auto element = [&] { return QAccessible::queryAccessibleInterface(face); };
+    EXPECT_EQ(element()->text(QAccessible::Name), "Osmuth, ESN ESN-1");
+    EXPECT_FALSE(element()->state().disabled);
+
+    // Unplugged: the name says so, and a reader finds the tile unavailable;
+    // it still takes the focus, and its menu opens from the keys.
+    strip->pedalUpdateConnection(0, false);
+    EXPECT_EQ(element()->text(QAccessible::Name), "Osmuth, ESN ESN-1, not connected");
+    EXPECT_TRUE(element()->state().disabled);
+    face->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), face);
+    QTest::keyClick(face, Qt::Key_F10, Qt::ShiftModifier);
+    auto* menu = qobject_cast<OrvelContextMenu*>(ContextMenuObserver::shared().openMenu());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(QApplication::focusWidget(), menu);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_FALSE(ContextMenuObserver::shared().openMenu());
+    EXPECT_EQ(QApplication::focusWidget(), face);
+
+    // Plugged back: as before.
+    strip->pedalUpdateConnection(0, true);
+    EXPECT_EQ(element()->text(QAccessible::Name), "Osmuth, ESN ESN-1");
+    EXPECT_FALSE(element()->state().disabled);
+    // A connected pedal's tile has no menu, from the keys either.
+    QTest::keyClick(face, Qt::Key_Menu);
+    EXPECT_FALSE(ContextMenuObserver::shared().openMenu());
+}
+
 TEST_F(PickerStrip, TheUpdaterCoversTheWindowUntilItsCloseButton)
 {
     auto old = pedal(DC::Osmuth, "ESN-1", 1);

@@ -9,6 +9,7 @@
 #include "UI/Common/Widgets/OrvelTextField.h"
 #include "UI/Common/Models/PasteboardTypes.h"
 #include "UI/Common/Widgets/SearchBarView.h"
+#include "UI/Common/Widgets/Popups/OrvelHoverMenuView.h"
 #include "UI/Common/Widgets/Popups/PopupWindowView.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsPresenterWrapper.h"
 #include "UI/Controllers/PedalPresets/PedalPresetsViewController.h"
@@ -16,6 +17,8 @@
 #include "App/UI/ScreenTestSupport.h"
 #include "Controllers/PedalPresets/PedalPresetsRig.h"
 
+#include <QAccessible>
+#include <QContextMenuEvent>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QScrollBar>
@@ -433,6 +436,76 @@ TEST(PedalPresetsList, KeysClicksRefreshAndTheExportCommand)
     ASSERT_EQ(s.table()->numberOfRows(), 1);
     QTest::mouseDClick(s.table()->viewport(), Qt::LeftButton, {}, s.centre(0));
     EXPECT_TRUE(s.device->called("select:42")) << ::testing::PrintToString(s.device->takeAsked());
+}
+
+TEST(PedalPresetsList, TheContextMenuKeysOpenTheFocusedRowsMenuWhichTheKeysWork)
+{
+    ListScreen s(DC::Osmuth, 64);
+    ASSERT_TRUE(s.shown);
+    s.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s.window, 10000));
+    s.table()->setFocus();
+    s.table()->selectRowIndexes({4});
+    s.table()->setCurrentIndex(s.table()->model()->index(4, 0));
+    const auto menu = [] { return ContextMenuObserver::shared().openMenu(); };
+    const auto focused = [] { return QApplication::focusWidget(); };
+    // A menu that fades out ends, as it goes, the rows of the one open then.
+    const auto menusGone = [&] {
+        return QTest::qWaitFor([&] { return s.window.findChildren<PopupWindowView*>().isEmpty(); }, 10000);
+    };
+
+    // Shift+F10 opens the menu of the focused row, on that row, with the keys:
+    // the arrows go over its rows, not over the table's.
+    QTest::keyClick(s.table(), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(menu());
+    EXPECT_EQ(s.adapter()->menuRows(), std::vector<int>{4});
+    EXPECT_EQ(focused(), menu());
+    EXPECT_TRUE(s.table()
+                    ->visualRect(s.table()->model()->index(4, 0))
+                    .contains(s.table()->viewport()->mapFrom(s.window.centralWidget(), menu()->geometry().topLeft())));
+    QTest::keyClick(focused(), Qt::Key_Down);
+    ASSERT_TRUE(menu()->keyboardRow());
+    EXPECT_EQ(qobject_cast<OrvelHoverMenuView*>(menu()->keyboardRow())->titleText(), QStringLiteral("Rename"));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(menu()->keyboardRow())->state().focused);
+    EXPECT_EQ(s.table()->selectedRowIndexes(), QList<int>{4});
+    EXPECT_TRUE(screentest::saveScreen(s.window, QStringLiteral("pedal-presets-menu-by-keys")));
+    // Return chooses Rename: the row's name opens for typing.
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.vc->cellAtRow(4)->nameTextView()->textView() != nullptr; }, 10000));
+    EXPECT_FALSE(menu());
+    s.vc->cellAtRow(4)->nameTextView()->cancelRename();
+    ASSERT_TRUE(menusGone());
+
+    // The Menu key, as a key and as the platform's request: Down, Down and
+    // Return choose Copy; Escape closes the menu with nothing chosen, and the
+    // focus is the table's again.
+    s.table()->setFocus();
+    s.rig.clear();
+    QTest::keyClick(s.table(), Qt::Key_Menu);
+    ASSERT_TRUE(menu());
+    QTest::keyClick(focused(), Qt::Key_Down);
+    QTest::keyClick(focused(), Qt::Key_Down);
+    EXPECT_EQ(qobject_cast<OrvelHoverMenuView*>(menu()->keyboardRow())->titleText(), QStringLiteral("Copy"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_TRUE(menusGone());
+    EXPECT_EQ(s.rig.publishedOf<EventName::CopyBufferUpdated>(1).size(), 1u);
+    EXPECT_EQ(focused(), s.table());
+
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(4, 4), s.table()->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(s.table(), &request);
+    ASSERT_TRUE(menu());
+    // Up from no row comes round to the last.
+    QTest::keyClick(focused(), Qt::Key_Up);
+    EXPECT_EQ(menu()->keyboardRow(), menu()->keyboardRows().back());
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_FALSE(menu());
+    EXPECT_EQ(focused(), s.table());
+    EXPECT_EQ(s.rig.publishedOf<EventName::CopyBufferUpdated>(1).size(), 1u);
+
+    // Without a selected row the keys open nothing.
+    s.table()->deselectAll();
+    QTest::keyClick(s.table(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_FALSE(menu());
 }
 
 TEST(PedalPresetsList, DragsAndDrops)

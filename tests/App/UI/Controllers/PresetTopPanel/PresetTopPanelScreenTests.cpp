@@ -1,5 +1,6 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "Supporting/AppDelegate.h"
+#include "Supporting/MenuController.h"
 #include "UI/Common/Seams/AppNotifications.h"
 #include "UI/Common/Models/EngineView.h"
 #include "UI/Common/Widgets/OrvelButton.h"
@@ -14,10 +15,12 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -109,6 +112,25 @@ TEST_F(TopPanelStrip, TheLiveSlotNumberKeepsTheHeldLabelUntilAClear)
     EXPECT_EQ(strip->labelNumberPreset()->text(), QStringLiteral("301"));
 }
 
+// SAVE, disabled, is drawn grey with a dim title, not in its yellow.
+TEST_F(TopPanelStrip, ADisabledSaveIsNotDrawnYellow)
+{
+    const auto face = [&] {
+        const QImage drawn = strip->buttonSave()->grab().toImage();
+        return drawn.pixelColor(3, drawn.height() / 2);
+    };
+    ASSERT_FALSE(strip->buttonSave()->isEnabled());
+    const QColor disabled = face();
+    strip->setSaveButtonEnable(true);
+    const QColor enabled = face();
+    // The yellow's blue is low; grey keeps its three parts alike.
+    EXPECT_LT(enabled.blue(), enabled.red() / 2) << enabled.name().toStdString();
+    EXPECT_LT(std::abs(disabled.red() - disabled.blue()), 24) << disabled.name().toStdString();
+    strip->setSaveButtonEnable(false);
+    EXPECT_EQ(face(), disabled);
+    EXPECT_TRUE(screentest::saveScreen(*strip, QStringLiteral("top-panel-save-disabled")));
+}
+
 TEST_F(TopPanelStrip, SaveAsksForOneSheetUntilItClosed)
 {
     strip->setSaveButtonEnable(true);
@@ -129,16 +151,23 @@ TEST_F(TopPanelStrip, SaveAsksForOneSheetUntilItClosed)
     EXPECT_EQ(host.sheets, 3);
 }
 
-TEST_F(TopPanelStrip, HistoryButtonsFollowTheMaskAndTheDotsStayDisabled)
+TEST_F(TopPanelStrip, HistoryButtonsAndTheMenusUndoAndRedoFollowTheMaskAndTheDotsStayDisabled)
 {
+    QMenuBar bar;
+    MenuController menu(&bar);
+    // With nothing to step to, as with no pedal, the menu's items are unavailable too.
+    EXPECT_FALSE(menu.undoMenuItem->isEnabled());
+    EXPECT_FALSE(menu.redoMenuItem->isEnabled());
     const struct {
         int mask;
         bool undo, redo;
-    } cases[] = {{0, false, false}, {1, false, true}, {2, true, true}, {3, true, false}, {4, true, false}};
+    } cases[] = {{2, true, true}, {0, false, false}, {1, false, true}, {3, true, false}, {4, true, false}};
     for (const auto& c : cases) {
         strip->updateHistoryButtons(c.mask);
         EXPECT_EQ(strip->buttonPreviousPreset()->isEnabled(), c.undo) << c.mask;
         EXPECT_EQ(strip->buttonNextPreset()->isEnabled(), c.redo) << c.mask;
+        EXPECT_EQ(menu.undoMenuItem->isEnabled(), strip->buttonPreviousPreset()->isEnabled()) << c.mask;
+        EXPECT_EQ(menu.redoMenuItem->isEnabled(), strip->buttonNextPreset()->isEnabled()) << c.mask;
     }
     EXPECT_FALSE(strip->buttonDots()->isEnabled());
     strip->currentPresetUpdated(QStringLiteral("LEAD 2"), QStringLiteral("T"), QColor(40, 160, 200), 5, 300, false, 4);

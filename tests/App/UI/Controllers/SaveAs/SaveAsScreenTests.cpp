@@ -40,6 +40,7 @@ using D = DestinationFieldType;
 struct Host : SaveAsViewDelegate {
     void savePressed() override { calls.push_back("save"); }
     void closePressed() override { calls.push_back("close"); }
+    void showLibraryNotSaved(const std::string& reason) override { calls.push_back("not saved: " + reason); }
     std::vector<std::string> calls;
 };
 
@@ -118,6 +119,18 @@ struct SheetFixture {
 };
 
 } // namespace
+
+// The store answers a library save after SAVE has closed the sheet: what the
+// bridge hands the core to tell of a refusal reaches the window all the same.
+TEST(SaveAsSheet, ARefusedLibrarySaveIsToldToTheWindowOnceTheSheetHasClosed)
+{
+    SheetFixture f;
+    const auto notice = f.bridge.libraryNotSavedNotice();
+    ASSERT_TRUE(notice);
+    f.bridge.clearReferences();
+    notice("SQLite: database or disk is full");
+    EXPECT_EQ(f.host.calls, std::vector<std::string>{"not saved: SQLite: database or disk is full"});
+}
 
 TEST(SaveAsSheet, SaveNeedsANameReturnSavesLikeSaveEscapeAndCancelOnlyClose)
 {
@@ -445,18 +458,19 @@ struct KeyboardSheet : ShownSheet {
 
 } // namespace
 
-TEST(SaveAsSheet, TabGoesRoundEveryFieldInOrderAndTagsIsShownReadOnly)
+TEST(SaveAsSheet, TabGoesRoundEveryFieldInOrderAndTagsIsADisabledArea)
 {
     KeyboardSheet shown(UISource::pedal);
     ASSERT_TRUE(shown.ok && shown.active);
     ASSERT_EQ(shown.focusedName(), QStringLiteral("presetNameTextView"));
     QStringList order{shown.focusedName()};
-    for (int step = 0; step < 6; ++step) {
+    for (int step = 0; step < 5; ++step) {
         shown.key(Qt::Key_Tab);
         order << shown.focusedName();
     }
-    EXPECT_EQ(order, (QStringList{"presetNameTextView", "storageFieldContainer", "destinationArea", "tagsView",
-                                  "cancelButton", "saveButton", "presetNameTextView"}));
+    // Nothing fills the tags: the field is no stop.
+    EXPECT_EQ(order, (QStringList{"presetNameTextView", "storageFieldContainer", "destinationArea", "cancelButton",
+                                  "saveButton", "presetNameTextView"}));
     shown.key(Qt::Key_Backtab);
     EXPECT_EQ(shown.focusedName(), QStringLiteral("saveButton"));
 
@@ -468,13 +482,13 @@ TEST(SaveAsSheet, TabGoesRoundEveryFieldInOrderAndTagsIsShownReadOnly)
     EXPECT_EQ(destination->role(), QAccessible::ComboBox);
     EXPECT_TRUE(destination->state().collapsed);
 
-    // Nothing fills the tags: the field says so and keeps no typing.
-    ASSERT_TRUE(shown.tabTo(QStringLiteral("tagsView")));
-    QTest::keyClicks(shown.focused(), QStringLiteral("live"));
-    EXPECT_TRUE(shown.sheet->tagsView()->text().isEmpty());
+    // The tags are there to be read, as unavailable.
     QAccessibleInterface* tags = QAccessible::queryAccessibleInterface(shown.sheet->tagsView());
     EXPECT_EQ(tags->text(QAccessible::Name), QStringLiteral("Tags"));
-    EXPECT_TRUE(tags->state().readOnly);
+    EXPECT_TRUE(tags->state().disabled);
+    EXPECT_FALSE(tags->state().focusable);
+    QTest::mouseClick(shown.sheet->tagsView(), Qt::LeftButton);
+    EXPECT_NE(shown.focused(), shown.sheet->tagsView());
 }
 
 TEST(SaveAsSheet, TheKeyboardAloneSavesToAnotherSlot)
@@ -524,6 +538,18 @@ TEST(SaveAsSheet, TheKeyboardAloneSavesToAnotherSlot)
     EXPECT_EQ(shown.host.calls, std::vector<std::string>{"save"});
     EXPECT_EQ(shown.sheet->adapter()->getSaveInfo()->name, QStringLiteral("LEAD 2"));
     EXPECT_EQ(shown.sheet->adapter()->getSelectIndex(), 7);
+}
+
+TEST(SaveAsSheet, ReturnPressesTheFocusedButton)
+{
+    for (const auto& [button, call] : {std::pair{"cancelButton", "close"}, std::pair{"saveButton", "save"}}) {
+        SCOPED_TRACE(button);
+        KeyboardSheet shown(UISource::pedal);
+        ASSERT_TRUE(shown.ok && shown.active);
+        ASSERT_TRUE(shown.tabTo(QString::fromLatin1(button)));
+        shown.key(Qt::Key_Return);
+        EXPECT_EQ(shown.host.calls, std::vector<std::string>{call});
+    }
 }
 
 TEST(SaveAsSheet, TheKeyboardAloneSavesToALibraryFolder)

@@ -270,9 +270,10 @@ TEST(UpdaterWindowView, StatesSwitchThePanelsAndKeepTheProgressUntilTheNextRepor
     EXPECT_TRUE(screen.pump([&] { return view->powerImage->frame() != frame; }));
     screen.save("updater-reconnect");
 
+    // The error page carries the updater's title as the others do.
     view->updateUIToState(8);
     EXPECT_TRUE(view->errorView->isVisible());
-    EXPECT_FALSE(view->titleStack->isVisible());
+    EXPECT_TRUE(view->titleStack->isVisible());
     EXPECT_EQ(ibBackgroundColor(view->reinstallButton), ColorSet::Secondary());
     // No support address in the settings: no link.
     EXPECT_FALSE(view->supportLink->isVisible());
@@ -407,6 +408,10 @@ TEST(UpdaterWindowView, InstallWaitsForTheLookupAndCancelAndRetryAlwaysReachTheE
     EXPECT_DOUBLE_EQ(alpha(view->updateButton), 0.4);
     EXPECT_EQ(ibBackgroundColor(view->updateButton), ColorSet::Secondary());
     EXPECT_NEAR(textColour(view->availableVerisonLabel).alphaF(), 0.8, 0.01);
+    // It takes no click meanwhile, and says why.
+    EXPECT_FALSE(view->updateButton->isEnabled());
+    EXPECT_TRUE(view->installNote->isVisible());
+    EXPECT_EQ(view->installNote->text(), QStringLiteral("Looking for the newest firmware..."));
     view->updateButton->click();
     EXPECT_FALSE(log.seen(3));
 
@@ -422,6 +427,8 @@ TEST(UpdaterWindowView, InstallWaitsForTheLookupAndCancelAndRetryAlwaysReachTheE
     EXPECT_EQ(view->updateButtonLabel->text(), QStringLiteral("REINSTALL UPDATE"));
     EXPECT_EQ(textColour(view->updateButtonLabel), ColorSet::SecondaryText());
     EXPECT_DOUBLE_EQ(alpha(view->updateButton), 1.0);
+    EXPECT_TRUE(view->updateButton->isEnabled());
+    EXPECT_FALSE(view->installNote->isVisible());
     view->updateButton->click();
     EXPECT_TRUE(screen.pump([&] { return log.seen(3); }));
     EXPECT_TRUE(screen.pump([&] { return view->resultLabel->text() == QStringLiteral("Firmware is updated"); }));
@@ -563,6 +570,15 @@ TEST(UpdaterWindowView, AFailedLookupAndAnInterruptedUpdateSayWhyAndWhatToDo)
     EXPECT_EQ(view->deviceVersionValueLabel->text(), QStringLiteral("BOOTLOADER"));
     ASSERT_TRUE(screen.pump([&] { return view->updateButtonLabel->text() == QStringLiteral("INSTALL UPDATE"); }));
     screen.save("updater-bootloader");
+
+    // The file it was being given finishes it from there.
+    view->localFileLink->click();
+    ASSERT_TRUE(screen.pump([&] { return view->resultLabel->text() == QStringLiteral("Firmware is updated"); }))
+        << "state " << bridge->getState() << ", progress " << view->progressLabel->text().toStdString() << ", "
+        << view->resultDetailLabel->text().toStdString();
+    ASSERT_TRUE(screen.pump([&] { return view->infoView->isVisible() && !bridge->viewModel()->jobRunning(); }));
+    EXPECT_TRUE(screen.pump([&] { return view->deviceVersionValueLabel->text() == QStringLiteral("1.06"); }));
+    EXPECT_FALSE(view->bootloaderNote->isVisible());
 }
 
 // Two pedals behind one pair of ports are chained: a click on either alerts

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <optional>
 
 using namespace PresetFlow;
 using Fault = PedalSim::JsonPedalFault;
@@ -153,25 +154,33 @@ TEST(DCDeviceCurrentState, ConnectingReadsWhatEachModelKeepsAsItsCurrentState)
     }
 }
 
-TEST(DCDeviceCurrentState, ACurrentStateReadThatGetsNoReplyIsAskedAgainThenTheSlotsAreReadWithoutIt)
+TEST(DCDeviceCurrentState, ACurrentStateReadWithNoReadableReplyIsAskedAgainThenTheSlotsAreReadWithoutIt)
 {
     struct Case {
         const char* model;
         std::uint8_t tgt;
-        // How many of its requests go unanswered: every try of one read, or all.
-        int dropped;
+        Fault::Kind kind;
+        // How many of its requests are answered so: every try of one read, or all.
+        int times;
     };
     const std::vector<Case> cases{
         // One lost read of the working copy: the next one gets it, and the slots follow.
-        {"Ruvenna", kPreset, 2},
+        {"Ruvenna", kPreset, Fault::Kind::Drop, 2},
         // A JQ pedal that never tells its live state: its slots are read all
         // the same, the current one taken to be the first.
-        {"Cendral JQ", kState, -1},
+        {"Cendral JQ", kState, Fault::Kind::Drop, -1},
+        // A working copy that cannot be read is no read either...
+        {"Osmuth", kPreset, Fault::Kind::Malformed, 1},
+        // ...nor is another request's answer that completes the read: the
+        // user group's, which may answer any request in flight; here every
+        // read of the working copy.
+        {"Osmuth", kPreset, Fault::Kind::OtherTarget, 3},
+        {"Cendral JQ", kState, Fault::Kind::OtherTarget, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.model);
+        SCOPED_TRACE(std::string(c.model) + " fault " + std::to_string(static_cast<int>(c.kind)));
         PresetFlowRig pedal(c.model);
-        pedal.rig.responder->addFault(J::Get, c.tgt, Fault{Fault::Kind::Drop, {}, c.dropped});
+        pedal.rig.responder->addFault(J::Get, c.tgt, Fault{c.kind, {}, c.times});
         pedal.events.clear();
         connect(pedal);
         // Each read publishes the list empty at its start; the read of the
@@ -182,6 +191,62 @@ TEST(DCDeviceCurrentState, ACurrentStateReadThatGetsNoReplyIsAskedAgainThenTheSl
         EXPECT_TRUE(pedal.device->mAllPresetsLoaded.load());
         EXPECT_EQ(currentName(pedal), "Preset 0");
         EXPECT_GE(pedal.frames([&](const Frame& f) { return f.cmd == J::Get && f.tgt == c.tgt; }).size(), 2u);
+    }
+}
+
+// The current pedal, back after it went (its polling paused by the loss), is
+// read for changes again as soon as its current state is read, whatever
+// answers the read, and before its slots are all read again: no slot's read
+// is answered, so their read is under way all along.
+TEST(DCDeviceCurrentState, APedalBackAfterItWentIsPolledAgainOnceItsCurrentStateIsRead)
+{
+    struct Case {
+        const char* model;
+        std::uint8_t tgt;
+        std::optional<Fault::Kind> kind;
+    };
+    const std::vector<Case> cases{
+        {"Osmuth", kPreset, std::nullopt},
+        {"Osmuth", kPreset, Fault::Kind::OtherTarget},
+        {"Osmuth", kPreset, Fault::Kind::Malformed},
+        {"Cendral JQ", kState, std::nullopt},
+        {"Cendral JQ", kState, Fault::Kind::OtherTarget},
+    };
+    using Poll = DC::DCDevice::PolingState;
+    // The polling passes that compared the live state with the slots while
+    // the slots were being read again.
+    struct Passes {
+        std::mutex mutex;
+        std::condition_variable seen;
+        int duringRead = 0;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.kind ? " fault " + std::to_string(static_cast<int>(*c.kind)) : ""));
+        PresetFlowRig pedal(c.model);
+        pedal.device->mIsCurrent = true;
+        // The loss pauses polling, as it does a pedal polled before.
+        pedal.device->connectionStateChanged(DeviceConnectionState::Disconnected);
+        ASSERT_EQ(pedal.device->polingState(), Poll::WAIT_PAUSE);
+        auto passes = std::make_shared<Passes>();
+        DC::DCDevice* const device = pedal.device.get();
+        pedal.device->setPollingPassProbe([passes, device] {
+            std::lock_guard lock(passes->mutex);
+            if (device->mStorageState.load() == DC::DeviceStorageState::LOADING)
+                ++passes->duringRead;
+            passes->seen.notify_all();
+        });
+        // The first read of the current state after the return meets the
+        // fault, the next one is answered (an answer of no delay).
+        if (c.kind)
+            pedal.rig.responder->addFault(J::Get, c.tgt, Fault{*c.kind, {}, 1});
+        pedal.rig.responder->addFault(J::Get, c.tgt, Fault{Fault::Kind::Late, {}, 1});
+        pedal.rig.responder->addFault(J::Get, kPreset, Fault{Fault::Kind::Drop, {}, -1});
+        connect(pedal);
+        std::unique_lock lock(passes->mutex);
+        EXPECT_TRUE(passes->seen.wait_for(lock, 60s, [&] { return passes->duringRead > 0; }))
+            << "the pedal is not read for changes; polling " << static_cast<int>(pedal.device->polingState());
+        lock.unlock();
+        pedal.device->setPollingPassProbe({});
     }
 }
 

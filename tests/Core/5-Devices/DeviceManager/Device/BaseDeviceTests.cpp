@@ -185,6 +185,8 @@ TEST_F(RuvennaFixture, ScriptedSequencePublishesItsEventsInOrder)
 
 // ---- slot list and changed flag ----
 
+// The device's changed mark is its current preset's (slot 1 here): an edit
+// of another slot (a paste there) marks that slot alone.
 TEST_F(RuvennaFixture, UpdatePresetInList)
 {
     struct Case {
@@ -194,11 +196,13 @@ TEST_F(RuvennaFixture, UpdatePresetInList)
         std::vector<int> events;
         bool deviceChanged;
     };
+    ASSERT_FALSE(device->isChanged());
     const Case cases[] = {
-        {1, true, true, {4, 401}, true},
-        {2, false, true, {4, 401}, true}, // the device flag stays as it was
-        {127, true, false, {}, true},     // reserved: nothing at all
-        {9, true, false, {4, 401}, true}, // no entry holds slot 9: the list stays
+        {2, true, true, {4, 401}, false}, // another slot: the current preset is not marked
+        {1, true, true, {4, 401}, true},  {2, false, true, {4, 401}, true}, // the device flag stays as it was
+        {0, true, true, {4, 401}, true},                                    // marked already: it stays
+        {127, true, false, {}, true},                                       // reserved: nothing at all
+        {9, true, false, {4, 401}, true},                                   // no entry holds slot 9: the list stays
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slot);

@@ -39,6 +39,13 @@ DropDownBody::DropDownBody(QWidget* parent) : QWidget(parent)
     setCursor(Qt::PointingHandCursor);
 }
 
+QString DropDownBody::accessibleText() const
+{
+    // The list's own caption row is the panel's first text: the heading is
+    // looked for from the list's view up.
+    return ControlParts::accessibleCaption(parentWidget() ? parentWidget() : this, accessibleName);
+}
+
 void DropDownBody::doAccessibleAction(const QString& action)
 {
     if (action == QAccessibleActionInterface::pressAction() && clicked)

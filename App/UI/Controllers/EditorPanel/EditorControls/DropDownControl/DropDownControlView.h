@@ -35,7 +35,8 @@ public:
     QString accessibleName;
 
     QAccessible::Role accessibleRole() const override { return QAccessible::ComboBox; }
-    QString accessibleText() const override { return accessibleName; }
+    // The list's name, or its panel's heading for a list shown without one.
+    QString accessibleText() const override;
     QStringList accessibleActions() const override { return {QAccessibleActionInterface::pressAction()}; }
     void doAccessibleAction(const QString& action) override;
 
@@ -89,6 +90,7 @@ public:
     bool dropdownOpened() const { return dropdownOpened_; }
     bool isEnabled() const { return isEnabled_; }
     bool isShown() const { return isShown_; }
+    std::shared_ptr<UIEditorList> model() const { return model_; }
     DropDownMenu* menu() const { return menu_; }
     // The rows the last menu marked, by position.
     std::set<int> menuSelection;

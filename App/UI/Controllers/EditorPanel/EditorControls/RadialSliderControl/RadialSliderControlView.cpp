@@ -14,6 +14,7 @@
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 #include "UI/Common/Widgets/ViewUtilities.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -94,7 +95,7 @@ double windowYUp(const QWidget* widget, const QMouseEvent* event)
 
 RadialSliderControlView::RadialSliderControlView(QWidget* parent) : QWidget(parent)
 {
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
 
     radialProgress = new RadialProgressView(this);
     radialProgress->setObjectName(QStringLiteral("radialProgress"));
@@ -540,6 +541,14 @@ void RadialSliderControlView::applyOpacity()
 {
     setViewAlpha(this, !isShown_ ? 0.0 : isEnabled_ ? 1.0 : 0.4);
     setAttribute(Qt::WA_TransparentForMouseEvents, !acceptsInput());
+    // The pointer passes a disabled knob to its strip, whose tooltip tells
+    // what enables both; a screen reader reads it on the knob.
+    if (model_)
+        ControlParts::showDisabledHint(this, *model_, isEnabled_);
+    // A knob that takes no input is no stop of the Tab ring either.
+    setFocusPolicy(acceptsInput() ? Qt::StrongFocus : Qt::NoFocus);
+    if (!acceptsInput() && hasFocus())
+        focusNextChild();
     if (!acceptsInput() && entryOpen_)
         controlTextDidEndEditing();
 }
@@ -802,6 +811,52 @@ void RadialSliderControlView::mouseReleaseEvent(QMouseEvent* event)
     }
     if (model_)
         model_->unLock();
+}
+
+// ---- keys
+
+void RadialSliderControlView::keyPressEvent(QKeyEvent* event)
+{
+    if (!acceptsInput() || !model_) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const auto truncated = [](double bound) { return static_cast<std::int64_t>(std::trunc(bound)); };
+    switch (sliderType) {
+    case RadialSliterType::DEFAULT: {
+        const auto wanted = ControlParts::steppedPosition(event, value_, truncated(minV), truncated(maxV));
+        if (!wanted)
+            break;
+        // A step is a drag's press, move and release in one.
+        AnalitycWrapper::interactWithControl(QStringLiteral("editor"));
+        model_->lock();
+        const auto value = static_cast<std::int32_t>(*wanted);
+        setValue(value);
+        model_->setValue(value);
+        model_->unLock();
+        return;
+    }
+    case RadialSliterType::HEEL:
+    case RadialSliterType::TOE: {
+        if (!model_->getExpEnabled())
+            break;
+        const bool isHeel = sliderType == RadialSliterType::HEEL;
+        const auto wanted =
+            ControlParts::steppedPosition(event, isHeel ? heel : toe, truncated(minExpV), truncated(maxExpV));
+        if (!wanted)
+            break;
+        setHeelToe(static_cast<std::int32_t>(*wanted));
+        if (isHeel)
+            model_->setHeel(heel);
+        else
+            model_->setToe(toe);
+        return;
+    }
+    case RadialSliterType::ASSIGN1:
+    case RadialSliterType::ASSIGN2:
+        break;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // ---- typed entry

@@ -21,7 +21,10 @@ class UIEditorKnob;
 // value ring with its rotating pointer, the caption with the P1/P2 tag, the
 // value and its unit; in the assignment modes the P1/P2 badge, in the heel and
 // toe set-up the expression markers. A vertical drag turns it (255 points
-// cross the whole range), a double click opens typed entry.
+// cross the whole range), a double click opens typed entry. It takes the
+// focus with Tab or a click while it takes input; then the arrows, Page Up
+// and Page Down, Home and End step it (the heel or toe in their set-up) and
+// send the value as a drag does.
 //
 // Style, enabled and visibility changes may be asked for from any thread:
 // they take effect on the next turn of the main queue, in the order asked.
@@ -125,6 +128,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setupUI();

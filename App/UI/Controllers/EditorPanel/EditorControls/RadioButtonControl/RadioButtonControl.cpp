@@ -103,6 +103,8 @@ void RadioButtonControl::updateUIFromState()
     buttonBackground->shadowOpacity = value ? 0 : 0.24;
     buttonBackground->checked = value;
     buttonBackground->accessibleName = stateLabel->text();
+    if (model_)
+        ControlParts::showDisabledHint(buttonBackground, *model_, isEnabled);
     layoutParts();
     buttonBackground->refresh();
 }

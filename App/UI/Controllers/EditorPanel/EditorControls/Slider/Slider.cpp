@@ -6,8 +6,10 @@
 #include "UI/Common/Style/LayerStyle.h"
 #include "UI/Common/Style/OrvelColors.h"
 #include "UI/Common/Style/OrvelFont.h"
+#include "UI/Controllers/EditorPanel/EditorControls/ControlParts.h"
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -30,6 +32,7 @@ QWidget* makePart(QWidget* parent, const char* objectName, const QColor& color)
 
 Slider::Slider(QWidget* parent) : QWidget(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
     nameLabel = new QLabel(this);
     nameLabel->setObjectName(QStringLiteral("nameLabel"));
     nameLabel->setAlignment(Qt::AlignCenter);
@@ -106,6 +109,17 @@ void Slider::setValue(double x, bool send)
         notifyValueChanged(this, values);
 }
 
+void Slider::sendValue(std::int32_t value)
+{
+    // The handle's position for a value may read back one below it.
+    setValue(positionOf(value));
+    values = value;
+    if (model_)
+        model_->setValue(values);
+    if (QAccessible::isActive())
+        notifyValueChanged(this, values);
+}
+
 void Slider::placeParts()
 {
     nameLabel->setGeometry(0, 0, width(), captionHeight);
@@ -172,8 +186,21 @@ void Slider::mouseReleaseEvent(QMouseEvent* event)
     isTrackingEvent = false;
 }
 
+void Slider::keyPressEvent(QKeyEvent* event)
+{
+    const auto wanted = ControlParts::steppedPosition(event, values, 0, static_cast<std::int64_t>(std::trunc(maxV)));
+    if (!wanted || maxSliderV <= 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    sendValue(static_cast<std::int32_t>(*wanted));
+}
+
 QString Slider::accessibleText() const { return nameLabel->text(); }
 
-void Slider::setAccessibleValue(double value) { setValue(positionOf(std::clamp(value, 0.0, maxV)), true); }
+void Slider::setAccessibleValue(double value)
+{
+    sendValue(static_cast<std::int32_t>(std::lround(std::clamp(value, 0.0, maxV))));
+}
 
 const bool NibLoadable::Registered::slider = NibLoadable::registerClass<Slider>();

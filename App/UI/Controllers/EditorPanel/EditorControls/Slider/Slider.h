@@ -14,7 +14,9 @@ class UISliderControl;
 // The editor's horizontal slider, referenced to its middle: a caption over a
 // pill-shaped track, the handle (dot) and a fill from the middle of the track
 // to the handle. A press on the dot grabs it, a press on the track jumps
-// there; a drag moves the handle point for point. Values run 0 to 255.
+// there; a drag moves the handle point for point. Values run 0 to 255. It
+// takes the focus with Tab or a click; then the arrows, Page Up and Page Down,
+// Home and End step the value and send it as a drag does.
 class Slider : public QWidget, public EditorNodeView, public AccessibleControl {
     Q_OBJECT
 public:
@@ -32,6 +34,10 @@ public:
     void updateUIFromState();
     // Places the handle `x` points along the track and, with `send`, gives the model its value.
     void setValue(double x, bool send = false);
+    // Places the handle at `value` and gives the model that value.
+    void sendValue(std::int32_t value);
+
+    std::shared_ptr<UISliderControl> model() const { return model_; }
 
     // The outlets.
     QLabel* nameLabel = nullptr;
@@ -65,6 +71,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The track's rect; the fill and the dot follow the constants.

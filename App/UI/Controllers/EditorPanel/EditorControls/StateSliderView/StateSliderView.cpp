@@ -11,6 +11,7 @@
 #include "UI/Controllers/EditorPanel/UIEditorControl.h"
 #include "UI/Common/Widgets/ViewUtilities.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -80,6 +81,7 @@ void GradientRadialProgressView::paintEvent(QPaintEvent*)
 
 StateSliderView::StateSliderView(QWidget* parent) : QWidget(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
     radialIndicator = new GradientRadialProgressView(this);
     radialIndicator->setObjectName(QStringLiteral("radialIndicator"));
     knobBottom = new KnobDisc(KnobDisc::Kind::bottom, this);
@@ -159,6 +161,9 @@ void StateSliderView::updateEnabledSettings(bool isEnabled)
         return;
     isEnabled_ = isEnabled;
     setViewAlpha(this, isEnabled ? 1.0 : 0.4);
+    setFocusPolicy(isEnabled ? Qt::StrongFocus : Qt::NoFocus);
+    if (!isEnabled && hasFocus())
+        focusNextChild();
 }
 
 void StateSliderView::updateName(const QString& text) { name->setText(text); }
@@ -355,6 +360,20 @@ void StateSliderView::mouseReleaseEvent(QMouseEvent* event)
         model_->unLock();
     if (!moved_)
         backgroundClick(event->position());
+}
+
+void StateSliderView::keyPressEvent(QKeyEvent* event)
+{
+    const auto last = static_cast<std::int64_t>(std::trunc(maxV));
+    const auto first = std::min(static_cast<std::int64_t>(std::trunc(minV)), last);
+    const auto wanted = isEnabled_ && model_ ? ControlParts::steppedPosition(event, value_, first, last) : std::nullopt;
+    if (!wanted) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    model_->lock();
+    choose(static_cast<std::int32_t>(*wanted));
+    model_->unLock();
 }
 
 void StateSliderView::backgroundClick(const QPointF& point)

@@ -47,6 +47,8 @@ private:
 // entry of a short list, the list's names on an arc outside the ring (the
 // current one bright, the others dim) and the parameter's name. A vertical
 // drag steps through the entries, one per 10 points; a click on a name picks it.
+// While enabled it takes the focus with Tab or a click; then the arrows, Page
+// Up and Page Down, Home and End step through the entries as a drag does.
 class StateSliderView : public QWidget, public EditorNodeView, public AccessibleControl {
     Q_OBJECT
 public:
@@ -99,6 +101,7 @@ public:
     std::int64_t startValue = 0;
     bool skipFlag = false;
     bool isEnabled() const { return isEnabled_; }
+    std::shared_ptr<UIEditorStateKnob> model() const { return model_; }
 
     QAccessible::Role accessibleRole() const override { return QAccessible::Dial; }
     QString accessibleText() const override;
@@ -114,6 +117,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void layoutParts();

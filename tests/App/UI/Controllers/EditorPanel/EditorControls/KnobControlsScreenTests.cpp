@@ -308,3 +308,86 @@ TEST(KnobInTheEditor, TheRuvennasSpringKnobTurnsByADrag)
 }
 
 } // namespace
+
+TEST_F(KnobScreen, TheKeysStepAFocusedKnobSteppedKnobAndSliderAndSendEachStep)
+{
+    RecordedKnob knobControl("Level", 0, 100, 50);
+    auto* knob = NibLoadable::createFromNib<RadialSliderControlView>();
+    knob->setFixedSize(80, 90);
+    knob->setup(std::static_pointer_cast<UIEditorView>(knobControl.wrapper));
+    row->addWidget(knob);
+
+    using RecordedStateKnob = RecordedControl<Editor::StateKnob, UIEditorStateKnob>;
+    RecordedStateKnob stateControl("53", 0, 4, 1);
+    stateControl.node->name = "FILTER SHAPE";
+    for (const auto& [index, text] :
+         {std::pair{0, "LP"}, std::pair{1, "BP"}, std::pair{2, "HP"}, std::pair{3, "NOTCH"}})
+        stateControl.node->choices[index] = text;
+    stateControl.wrapper = std::static_pointer_cast<UIEditorStateKnob>(EditorBridge::wrap(stateControl.node));
+    auto* stepped = NibLoadable::createFromNib<StateSliderView>();
+    stepped->setFixedSize(100, 120);
+    stepped->setup(std::static_pointer_cast<UIEditorView>(stateControl.wrapper));
+    row->addWidget(stepped);
+
+    using RecordedSlider = RecordedControl<Editor::Slider, UISliderControl>;
+    RecordedSlider sliderControl("Head Pan", 0, 255, 128);
+    sliderControl.node->name = "Pan";
+    auto* slider = NibLoadable::createFromNib<Slider>();
+    slider->setFixedSize(70, 38);
+    slider->setup(std::static_pointer_cast<UIEditorView>(sliderControl.wrapper));
+    row->addWidget(slider);
+
+    ASSERT_TRUE(screentest::showAndExpose(window, QRect(40, 40, 320, 144)));
+    sliderControl.wrapper->onValueChanged(128, 0, 255);
+    settle(main);
+    for (QWidget* control : std::initializer_list<QWidget*>{knob, stepped, slider})
+        EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << control->metaObject()->className();
+
+    // Up and Right step toward the end, Down and Left back, Page Up and Page
+    // Down a tenth of the scale, Home and End to its ends; none leaves it.
+    struct Step {
+        Qt::Key key;
+        std::int32_t knob;
+        std::int32_t stepped;
+        std::int32_t slider;
+    };
+    const Step steps[] = {
+        {Qt::Key_Up, 51, 2, 129},       {Qt::Key_Right, 52, 3, 130},   {Qt::Key_Up, 53, 3, 131},
+        {Qt::Key_Down, 52, 2, 130},     {Qt::Key_Left, 51, 1, 129},    {Qt::Key_PageUp, 61, 2, 155},
+        {Qt::Key_PageDown, 51, 1, 129}, {Qt::Key_Home, 0, 0, 0},       {Qt::Key_Down, 0, 0, 0},
+        {Qt::Key_End, 100, 3, 255},     {Qt::Key_PageUp, 100, 3, 255},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        QTest::keyClick(knob, step.key);
+        QTest::keyClick(stepped, step.key);
+        QTest::keyClick(slider, step.key);
+        settle(main);
+        EXPECT_EQ(knob->value(), step.knob);
+        ASSERT_FALSE(knobControl.sent.empty());
+        EXPECT_EQ(knobControl.sent.back(), step.knob);
+        EXPECT_EQ(stepped->value(), step.stepped);
+        ASSERT_FALSE(stateControl.sent.empty());
+        EXPECT_EQ(stateControl.sent.back(), step.stepped);
+        EXPECT_EQ(slider->values, step.slider);
+        ASSERT_FALSE(sliderControl.sent.empty());
+        EXPECT_EQ(sliderControl.sent.back(), step.slider);
+    }
+    // A key with a modifier is not a step.
+    const std::size_t sent = knobControl.sent.size();
+    QTest::keyClick(knob, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(knob->value(), 100);
+    EXPECT_EQ(knobControl.sent.size(), sent);
+
+    // A knob that takes no input is no stop and takes no step.
+    knob->updateEnabledSettings(false);
+    settle(main);
+    EXPECT_EQ(knob->focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(knob, Qt::Key_Home);
+    EXPECT_EQ(knob->value(), 100);
+    EXPECT_EQ(knobControl.sent.size(), sent);
+    knob->updateEnabledSettings(true);
+    settle(main);
+    EXPECT_TRUE(knob->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(screentest::saveScreen(window, "knobs-by-keys"));
+}
