@@ -148,7 +148,9 @@ public:
     // menu's title of what it does next: show the panel or hide it.
     void nameShowPanelButton(AppSettings::PanelType panel, bool collapsed);
     // A window narrower than both side panels at their minimum and the
-    // centre collapses one side panel, so that the panels never overlap.
+    // centre collapses one side panel, so that the panels never overlap; the
+    // panel folded so opens again once the window has room for it, unless
+    // the user has shown or hidden it since.
     void fitSidePanels();
     void showAllPanels();
     void hideAllPanels();
@@ -292,6 +294,8 @@ protected:
 private:
     // The side panel opened last, which keeps its place when both do not fit.
     AppSettings::PanelType lastOpenedSidePanel = AppSettings::PanelType::undefined;
+    // The side panel fitSidePanels folded, while it waits for room.
+    QPointer<ResizableCustomView> foldedForRoom;
 
     void buildFrame();
     void placeOverlays();
