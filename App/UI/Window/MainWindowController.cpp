@@ -567,7 +567,16 @@ void MainWindowController::sidePanelNeedExtraSize(ResizableCustomView* view, dou
     if (growth.oppositeSize)
         opposite->updatedResizableConstraint(*growth.oppositeSize);
     view->updatedResizableConstraint(viewSize);
+    // The panel shown keeps its place should the two not fit.
+    lastOpenedSidePanel = view == leftPanel ? PanelType::left : PanelType::right;
+    const bool widenedEnough = growth.frame.width() >= frameWindow->width() + extraSize || growth.oppositeSize;
     frameWindow->setGeometry(growth.frame.toRect());
+    // The screen leaves no room for both: the other folds, until there is.
+    if (!widenedEnough && opposite->recordedState() &&
+        *opposite->recordedState() != ResizableCustomViewState::collapsed) {
+        opposite->collapseView();
+        foldedForRoom = opposite;
+    }
 }
 
 // --- keys and appearance ---------------------------------------------------------

@@ -408,12 +408,25 @@ TEST_F(MainWindowTest, TheFirstWindowFitsTheScreenItOpensOn)
     const QRect right(controller->rightPanel->mapTo(window.get(), QPoint()), controller->rightPanel->size());
     EXPECT_GT(right.width(), 0);
     EXPECT_LE(right.right(), window->width() - 1);
+    // The scale-factor run names its pictures apart.
+    const QString suffix = qEnvironmentVariable("ORVEL_SCREEN_NAME_SUFFIX");
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("main-window-first") + suffix));
     if (expectedWidth < 1314) {
         EXPECT_EQ(controller->leftPanel->recordedState(), ResizableCustomViewState::collapsed);
+        // The library shown where the window cannot widen: the right panel
+        // folds rather than lie under the centre.
+        const auto placed = [this](QWidget* panel) { return QRect(panel->mapTo(controller, QPoint()), panel->size()); };
+        postNotification(NotificationName::toggleLeftPanel);
+        settlePanels();
+        EXPECT_EQ(controller->leftPanel->width(), 264);
+        EXPECT_EQ(controller->rightPanel->recordedState(), ResizableCustomViewState::collapsed);
+        EXPECT_TRUE(available.contains(window->geometry()));
+        EXPECT_LT(placed(controller->leftPanel).right(), placed(controller->editorPresetPanel).left());
+        EXPECT_LE(placed(controller->editorPresetPanel).right(), window->width() - 1);
+        EXPECT_TRUE(placed(controller->rightPanel).isEmpty() ||
+                    placed(controller->rightPanel).left() > placed(controller->editorPresetPanel).right());
+        EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("main-window-library-shown") + suffix));
     }
-    // The scale-factor run names its picture apart.
-    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("main-window-first") +
-                                                    qEnvironmentVariable("ORVEL_SCREEN_NAME_SUFFIX")));
 }
 
 // A side panel folded because the window was too narrow comes back once the
