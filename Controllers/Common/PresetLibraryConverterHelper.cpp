@@ -22,6 +22,7 @@ public:
         if (next >= rows.size() || rows[next].get() != node || node->sortIndex != static_cast<std::uint16_t>(next))
             return false;
         ++next;
+        fetchAhead();
         return true;
     }
     // The subtree below a top-level child, as the presentation's steps walk it.
@@ -35,7 +36,6 @@ public:
             return false;
         if (node->isFolded)
             return true;
-        fetchAhead(node->children);
         for (const auto& child : node->children)
             if (!step(child, level + 1, ignoreBinLinks))
                 return false;
@@ -50,7 +50,6 @@ public:
             if (top->isFolded)
                 return true;
         }
-        fetchAhead(top->children);
         for (const auto& child : top->children) {
             if (!child || (child->children.empty() && !keepEmpty))
                 continue;
@@ -62,16 +61,22 @@ public:
     bool atEnd() const { return next == rows.size(); }
 
 private:
-    // A library's nodes lie all over the heap: the fields a step reads of
-    // each child (its row, fold and links) are asked for before the first
-    // child is looked at, so that they come together.
-    static void fetchAhead(const PresetList::NodeList& children)
+    // A library's nodes lie all over the heap, and the walk learns where the
+    // next one is only from the node before: waiting for each in turn, a
+    // library larger than the processor's cache costs a memory fetch a row.
+    // While the tree still gives the rows, the rows say which nodes come
+    // next: the fields a step reads of a node (its row, fold and links) are
+    // asked for that many rows ahead, so that they stream in.
+    static constexpr std::size_t rowsAhead = 24;
+    void fetchAhead() const
     {
-        for (const auto& child : children)
-            if (const PresetList::Node* next = child.get()) {
-                __builtin_prefetch(&next->sortIndex);
-                __builtin_prefetch(&next->children);
-            }
+        if (next + rowsAhead >= rows.size())
+            return;
+        if (const PresetList::Node* later = rows[next + rowsAhead].get()) {
+            __builtin_prefetch(&later->sortIndex);
+            __builtin_prefetch(&later->binFolder);
+            __builtin_prefetch(reinterpret_cast<const char*>(&later->children + 1) - 1);
+        }
     }
 
     const PresetList::NodeList& rows;

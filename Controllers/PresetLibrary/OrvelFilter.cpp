@@ -484,17 +484,23 @@ const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeL
     taken.nodes.reserve(rows.size());
     taken.starts.reserve(rows.size() + 1);
     taken.text.reserve(rows.size() * 16);
-    // The records lie all over the heap: each is asked for rows ahead.
-    constexpr std::size_t presetAhead = 16;
+    // The nodes and their records lie all over the heap: a node is asked for
+    // well ahead, and once it has come, the part of its record a name is
+    // read from, still rows ahead of the read.
+    constexpr std::size_t nodeAhead = 32;
+    constexpr std::size_t presetAhead = 12;
     for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (at + nodeAhead < rows.size())
+            if (const Node* later = rows[at + nodeAhead].get()) {
+                // Its kind in its first bytes; a preset node's record link in its last.
+                __builtin_prefetch(&later->nodeType);
+                __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(later) +
+                                                                 sizeof(PresetList::PresetNode) - 1));
+            }
         if (at + presetAhead < rows.size())
             if (const Node* soon = rows[at + presetAhead].get(); soon && soon->nodeType == NodeType::PresetLeaf)
-                if (const auto* record =
-                        reinterpret_cast<const char*>(static_cast<const PresetList::PresetNode*>(soon)->preset.get())) {
-                    for (std::size_t offset = 0; offset < sizeof(Preset); offset += 64)
-                        __builtin_prefetch(record + offset);
-                    __builtin_prefetch(record + sizeof(Preset) - 1);
-                }
+                if (const auto& record = static_cast<const PresetList::PresetNode*>(soon)->preset)
+                    record->prefetchName();
         Node* node = rows[at].get();
         taken.nodes.push_back(node);
         if (!node || node->sortIndex != static_cast<std::uint16_t>(at))

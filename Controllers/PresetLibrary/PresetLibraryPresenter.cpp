@@ -87,6 +87,9 @@ void PresetLibraryPresenter::presetLibraryUpdated(const std::weak_ptr<PresetList
     for (std::size_t i = 0; i < flatNodes.size(); ++i)
         if (flatNodes[i])
             flatNodes[i]->sortIndex = static_cast<std::uint16_t>(i);
+    rowsMark = PresetList::ShapeChanges::mark();
+    rowsRoot = root;
+    rowsBin = binShown;
 
     const auto out = output();
     filter->updateFilterIndexes(flatNodes);

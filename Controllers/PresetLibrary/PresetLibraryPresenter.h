@@ -206,12 +206,21 @@ private:
     // are reported, as the full rebuild would; false, and nothing done,
     // when the rows differ.
     bool filterActivityUpdated();
+    // Whether the library tree still gives `flatNodes`: at once while no
+    // tree's shape has changed since they were known to be its rows (and
+    // the root and shown bin are the same), else by walking the tree.
+    bool rowsStand(const std::shared_ptr<PresetList::Node>& root, const std::weak_ptr<PresetList::Node>& bin);
 
     std::shared_ptr<PresetLibraryInterractor> interractor;
     NodeList flatNodes;
     NodeList backupNodes;
     NodePtr backupRoot;
     std::array<NodeList, 3> tripleNodes;
+    // The shape's mark (PresetList::ShapeChanges) taken when `flatNodes`
+    // were last known to be the rows of this root and shown bin.
+    std::uint64_t rowsMark = 0;
+    std::weak_ptr<PresetList::Node> rowsRoot;
+    std::weak_ptr<PresetList::Node> rowsBin;
     int binIndex = -1;
     std::shared_ptr<OrvelFilter> filter = std::make_shared<OrvelFilter>();
 

@@ -95,12 +95,28 @@ void PresetLibraryPresenter::filterUpdated(const std::shared_ptr<OrvelFilter>& c
         filterUpdatedCallback(changed->getFilterIndexes(), changed->isSearchActive() || changed->isActive());
 }
 
+bool PresetLibraryPresenter::rowsStand(const std::shared_ptr<PresetList::Node>& root,
+                                       const std::weak_ptr<PresetList::Node>& bin)
+{
+    const auto same = [](const std::weak_ptr<PresetList::Node>& a, const std::weak_ptr<PresetList::Node>& b) {
+        return !a.owner_before(b) && !b.owner_before(a);
+    };
+    if (!PresetList::ShapeChanges::changedSince(rowsMark) && same(rowsRoot, root) && same(rowsBin, bin))
+        return true;
+    const std::uint64_t mark = PresetList::ShapeChanges::mark();
+    if (!PresetLibraryConverterHelper::holdsLibraryFlatModel(root, bin, flatNodes))
+        return false;
+    rowsMark = mark;
+    rowsRoot = root;
+    rowsBin = bin;
+    return true;
+}
+
 bool PresetLibraryPresenter::filterActivityUpdated()
 {
     const auto& model = interractor->getModel();
     const auto bin = shownBin(model.bin);
-    if (!model.root || flatNodes.empty() ||
-        !PresetLibraryConverterHelper::holdsLibraryFlatModel(model.root, bin, flatNodes))
+    if (!model.root || flatNodes.empty() || !rowsStand(model.root, bin))
         return false;
     const bool filterOn = filter->isActive() || filter->isSearchActive();
     const auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(model.root, bin, filterOn);

@@ -1,8 +1,10 @@
 // The pedal board: one whole frame of four pedals (Halvorn, Cendral, Quor,
 // Parrow JQ) at 1280 x 800, the frame of one knob turned on them (aimed at
 // under 16.7 ms, sixty frames a second), the frame of a lamp's blink (aimed at
-// under 3 ms of the process's CPU) and a frame of the camera's move (aimed at
-// under 33 ms), replacing
+// under 3 ms of the process's CPU), that blink's cost on boards of 1, 3 and 8
+// pedals and the cost of lamps blinking out of sight on boards of 2, 3 and 8
+// (both aimed at flat: a commit costs what it changed, not the scene), a
+// frame of the camera's move (aimed at under 33 ms), replacing
 // the pedal list by those four with their meshes cached, one knob drag step
 // (value, report, commit), and building the eight pedals of the Cendral,
 // Parrow JQ, Tessaly, Nimbrel, Quor, Tobb, Dunmarch and Hathervane tables in
@@ -11,6 +13,7 @@
 
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Pedal3DFactory.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Led3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalBoard3D.h"
 #include "UI/Common/Widgets/GestureView.h"
 
@@ -29,6 +32,7 @@
 #include <QTimer>
 
 #include <ctime>
+#include <iterator>
 
 #include <benchmark/benchmark.h>
 
@@ -232,6 +236,124 @@ void BM_BoardLedBlinkOfParrow(benchmark::State& state)
     drawTurnsOf(rig, state, id, 0, 8);
 }
 BENCHMARK(BM_BoardLedBlinkOfParrow)->Args({1280, 800})->Args({784, 305})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The main thread's CPU time in microseconds.
+double threadCpuUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// The first `count` pedals of the idle measurement's eight, the Parrow first.
+QList<Pedal3DPtr> pedalsOf(int count)
+{
+    const PedalType3D types[] = {PedalType3D::Parrow,   PedalType3D::Osmuth,  PedalType3D::CendralJQ,
+                                 PedalType3D::ParrowJQ, PedalType3D::Ruvenna, PedalType3D::Tessaly,
+                                 PedalType3D::Cendral,  PedalType3D::Dunmarch};
+    QList<Pedal3DPtr> pedals;
+    for (int i = 0; i < count && i < static_cast<int>(std::size(types)); ++i)
+        pedals.append(Pedal3DFactory::createPedal(types[i], i + 1, {}));
+    return pedals;
+}
+
+// The Parrow's tempo lamp blinking on a board of 1, 3 or 8 pedals at 1280 x
+// 800 in the one-pedal view, the Parrow shown: the same lamp draws the same
+// pixels whatever the pedals beside it, so what grows with them is the
+// engine's work per node. Counters: check_us, the main thread's CPU from the
+// blink to the engine's look at what it changed (the commit's cost before
+// any drawing); main_ms, the main thread's CPU per blink's frame, where the
+// tracking of what changed runs; cpu_ms, the process's; nodes, the scene's.
+void BM_BoardLampBlinkAmongPedals(benchmark::State& state)
+{
+    BoardRig rig;
+    if (!rig.ready) {
+        state.SkipWithError("no OpenGL 3.3 device (run with QT_QPA_PLATFORM=xcb on a display)");
+        return;
+    }
+    rig.board->setPresentationStyle(PedalPresentationStyle::single);
+    rig.board->reloadData(pedalsOf(static_cast<int>(state.range(0))));
+    rig.board->selectPedal(0);
+    rig.drawFrame();
+    const QString id = QStringLiteral("C_LED");
+    if (!rig.board->pedalList()[0]->controls().value(id)) {
+        state.SkipWithError("the Parrow has no tempo lamp");
+        return;
+    }
+    qint64 value = 0;
+    double check = 0;
+    const double main = threadCpuUs();
+    const double cpu = processCpuMs();
+    for (auto _ : state) {
+        value = value == 0 ? 8 : 0;
+        if (!rig.drawChange([&] {
+                const double before = threadCpuUs();
+                rig.board->setSingleParameter(id, value, 0, false);
+                QCoreApplication::sendPostedEvents(rig.board->metalView());
+                check += threadCpuUs() - before;
+            })) {
+            state.SkipWithError("no frame was drawn");
+            return;
+        }
+    }
+    const auto perBlink = [&state](double total) {
+        return benchmark::Counter(total / static_cast<double>(state.iterations()));
+    };
+    state.counters["check_us"] = perBlink(check);
+    state.counters["main_ms"] = perBlink((threadCpuUs() - main) / 1e3);
+    state.counters["cpu_ms"] = perBlink(processCpuMs() - cpu);
+    state.counters["nodes"] = static_cast<double>(rig.board->currentScene()->flatObjects().size());
+    const QRect drawn = rig.board->engine()->lastDrawnRegion();
+    state.counters["region_px"] = drawn.width() * drawn.height();
+}
+BENCHMARK(BM_BoardLampBlinkAmongPedals)->Arg(1)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The lamps of the pedals out of sight blinking in turn on a board of 2, 3
+// or 8 pedals at 1280 x 800 in the one-pedal view, the Osmuth shown, as at
+// rest in the main window: no frame is drawn, so each blink costs its
+// commit's check alone. Counters: check_us, the main thread's CPU from a
+// blink to the end of the engine's look at it; lamps, those blinking.
+void BM_BoardLampsBlinkOutOfSight(benchmark::State& state)
+{
+    BoardRig rig;
+    if (!rig.ready) {
+        state.SkipWithError("no OpenGL 3.3 device (run with QT_QPA_PLATFORM=xcb on a display)");
+        return;
+    }
+    rig.board->setPresentationStyle(PedalPresentationStyle::single);
+    rig.board->reloadData(pedalsOf(static_cast<int>(state.range(0))));
+    rig.board->selectPedal(1);
+    rig.drawFrame();
+    // A lamp of each pedal but the Osmuth's.
+    std::vector<std::pair<int, QString>> lamps;
+    const auto& pedals = rig.board->pedalList();
+    for (int i = 0; i < pedals.size(); ++i)
+        for (const auto& control : pedals[i]->controls())
+            if (i != 1 && std::dynamic_pointer_cast<Led3D>(control)) {
+                lamps.emplace_back(i, control->controlId());
+                break;
+            }
+    if (lamps.empty()) {
+        state.SkipWithError("no lamp out of sight");
+        return;
+    }
+    const int frames = rig.board->engine()->framesDrawn();
+    std::vector<qint64> lit(lamps.size(), 0);
+    std::size_t turn = 0;
+    const double before = threadCpuUs();
+    for (auto _ : state) {
+        const auto& [index, id] = lamps[turn];
+        lit[turn] = lit[turn] == 0 ? 8 : 0;
+        rig.board->setSingleParameter(id, lit[turn], index, false);
+        QCoreApplication::sendPostedEvents(rig.board->metalView());
+        turn = (turn + 1) % lamps.size();
+    }
+    state.counters["check_us"] = benchmark::Counter((threadCpuUs() - before) / static_cast<double>(state.iterations()));
+    state.counters["lamps"] = static_cast<double>(lamps.size());
+    if (rig.board->engine()->framesDrawn() != frames || rig.board->engine()->isUpdatePended())
+        state.SkipWithError("a lamp out of sight drew a frame");
+}
+BENCHMARK(BM_BoardLampsBlinkOutOfSight)->Arg(2)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // A frame of the camera's move along the four-pedal board at 1280 x 800, as
 // the move to another pedal and scrolling draw them.

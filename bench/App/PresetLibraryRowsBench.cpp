@@ -46,6 +46,6 @@ void BM_LibraryRebuildWithRowsOnTheFirstLetter(benchmark::State& state)
     state.counters["shown"] =
         static_cast<double>(bridge.getAdapter()->filterIndexes().value_or(std::vector<int>{}).size());
 }
-BENCHMARK(BM_LibraryRebuildWithRowsOnTheFirstLetter)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryRebuildWithRowsOnTheFirstLetter)->Arg(5000)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,9 +41,11 @@ struct SearchPanel : MainThreadHop, LargeLibraryPanel {
 // back to the empty field, one key at a time, so that every round has the
 // first letter (the filter going on), the letters after it and the last
 // backspace (the filter going off) (ms per keystroke, against a frame of
-// 16.7 ms at 60 Hz). `slowestKeyMs` is the mean of the slowest of those ten
-// keys, so that no one keystroke hides behind the others. The argument is the
-// library's size in presets.
+// 16.7 ms at 60 Hz). Each of the ten keys has its own mean, so that no one
+// keystroke hides behind the others: `k01_d` to `k05_y` the letters typed,
+// `k06_bksp` to `k10_bksp` the backspaces (the last one empties the field),
+// and `slowestKeyMs` the largest of them. The argument is the library's size
+// in presets.
 void BM_LibrarySearchWholeKeystroke(benchmark::State& state)
 {
     ensureApplication();
@@ -75,11 +78,16 @@ void BM_LibrarySearchWholeKeystroke(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(panel.bridge.getAdapter()->dataTree().size());
     state.counters["passes"] = static_cast<double>(passes);
     double slowest = 0;
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        if (keyCount[k] > 0)
-            slowest = std::max(slowest, keyMs[k] / keyCount[k]);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (keyCount[k] == 0)
+            continue;
+        const double mean = keyMs[k] / keyCount[k];
+        slowest = std::max(slowest, mean);
+        const std::string number = (k < 9 ? "k0" : "k") + std::to_string(k + 1);
+        state.counters[number + (keys[k].text.isEmpty() ? "_bksp" : "_" + keys[k].text.toStdString())] = mean;
+    }
     state.counters["slowestKeyMs"] = slowest;
 }
-BENCHMARK(BM_LibrarySearchWholeKeystroke)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibrarySearchWholeKeystroke)->Arg(5000)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 } // namespace

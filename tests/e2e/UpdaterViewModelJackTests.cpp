@@ -609,10 +609,14 @@ TEST(UpdaterViewModelOnJack, AJQGoneAfterItsResetEndsInterruptedNamingWhatItLack
     auto from = session->record.stateCount();
     const auto simFrom = rig.mark();
     ASSERT_TRUE(vm.performUpdateToLatestVersion());
+    // Stopped once it is back on its ports after the reset and asked there:
+    // an identity request that reaches it before it has left them (a loaded
+    // machine restarts it late) would have it stopped before its restart.
     ASSERT_TRUE(rig.sim.waitForOutput(
         [&](const std::string& text) {
             const auto reset = text.find("in: F0 00 01 55 18 01 1B 09 58 F7", simFrom);
-            return reset != std::string::npos && text.find("in: F0 7E 7F 06 01 F7", reset) != std::string::npos;
+            const auto back = reset == std::string::npos ? reset : text.find("plugged CendralJQ MIDI 1", reset);
+            return back != std::string::npos && text.find("in: F0 7E 7F 06 01 F7", back) != std::string::npos;
         },
         2min))
         << rig.sim.output().substr(simFrom);

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """The tree's own checks (tools/include-loops.py, tools/screen-rooms.py,
-tools/json-parse-calls.py) on small trees written for each case: each fault
-they exist for fails them, and the tree beside it, without the fault, passes.
+tools/json-parse-calls.py, tools/markdown-lists.py) on small trees written for
+each case: each fault they exist for fails them, and the tree beside it,
+without the fault, passes.
 
     source-checks.py    (unittest's arguments after it)
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -63,6 +65,19 @@ JSON_READERS = {
         "}\n"),
     "Controllers/Library/Import.cpp": "void import() { JsonDepth::parseInsitu(doc, buffer, size); }\n",
     "App/Shell/Settings.cpp": "",
+}
+
+# Pages whose lists are whole, with texts that only look like a joined item:
+# in a fence (of either kind, and a longer one holding a shorter), in a code
+# span, a dash between words, a hyphen and a minus.
+PAGES = {
+    "README.md": (
+        "# Orvel\n\nWhat it is.\n\n- One item.\n- Another, across\n  two lines.\n"
+        "  - A nested one.\n* A starred one.\n\n"
+        "```sh\nls; - echo not an item\n```\n\n"
+        "~~~~\n```\nend. - still code\n```\n~~~~\n\n"
+        "The flag `-g1`, the span `a.- b`, a dash - between words, well-known; 0-127 and x-1.\n"),
+    "tools/sim/README.md": "| flag | what |\n|---|---|\n| `--late MS` | answers late |\n",
 }
 
 
@@ -201,6 +216,42 @@ class SourceChecks(unittest.TestCase):
         code, text = self.run_tool("json-parse-calls.py", {"Libs/Graph3D/Scene.cpp": "void s() { d.Parse(t); }\n"})
         self.assertEqual(code, 0, text)
         self.assertIn("Core, Controllers, App: 0 calls of the JSON parser outside the depth wrapper", text)
+
+    def test_a_list_item_that_runs_into_the_text_before_it_fails_in_any_page(self):
+        self.check("markdown-lists.py", PAGES, {
+            "a bullet joined to a sentence": ("README.md", "A rule of the tree.- Where the rooms go.\n",
+                                              'README.md:22: a list item runs into the text before it: '
+                                              '"A rule of the tree.- Where the rooms go."'),
+            "with a blank between": ("README.md", "- First item; * second item\n", "README.md:22:"),
+            "after a code span and a bracket": ("tools/sim/README.md", "(`Core::Instance()`)+ Next one\n",
+                                                "tools/sim/README.md:4:"),
+            "in a table cell": ("tools/sim/README.md", "| `--once` | answers once.- `--boot` starts |\n",
+                                "tools/sim/README.md:4:"),
+            "after a fence that closed": ("README.md", "```\ncode\n```\nDone.- Next\n", "README.md:25:"),
+        })
+
+    @unittest.skipUnless(shutil.which("git"), "needs git")
+    def test_in_a_work_tree_only_the_tracked_pages_are_read(self):
+        with tempfile.TemporaryDirectory() as root:
+            def write(path, text):
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), "w") as out:
+                    out.write(text)
+
+            write("README.md", "- One item.\n")
+            write("docs/page.md", "- One item.\n")
+            write("build/test/_deps/README.md", "A list.- Item\n")
+            git = ["git", "-C", root, "-c", "user.name=t", "-c", "user.email=t@t"]
+            subprocess.run(git + ["init", "-q"], check=True)
+            subprocess.run(git + ["add", "README.md", "docs/page.md"], check=True)
+            run = [sys.executable, os.path.join(TOOLS, "markdown-lists.py"), "--root", root]
+            done = subprocess.run(run, capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            self.assertIn("2 pages: 0 list items", done.stdout)
+            write("docs/page.md", "- One item.- Another\n")
+            done = subprocess.run(run, capture_output=True, text=True)
+            self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+            self.assertIn("docs/page.md:1:", done.stdout)
 
 
 if __name__ == "__main__":

@@ -71,6 +71,14 @@ public:
         std::lock_guard lock(mutex);
         return read(static_cast<const std::string&>(name));
     }
+    // Asks the processor for the bytes readName reads of this record (the
+    // name and the lock), for a pass that reads many records' names.
+    void prefetchName() const
+    {
+        __builtin_prefetch(&name);
+        __builtin_prefetch(reinterpret_cast<const char*>(&name) + sizeof(name) - 1);
+        __builtin_prefetch(&mutex);
+    }
     void setName(const std::string& name, bool writeToDocument);
     // Counts the name changes of every preset (a name set that differs from
     // the one it replaces): a reader that keeps names can tell that none of

@@ -1,6 +1,7 @@
 // The library presenter's search and filter inputs: a re-filter or a rebuild,
 // the model and engine searches and the search bar's suggestions.
 
+#include "Controllers/Common/PresetLibraryConverterHelper.h"
 #include "Controllers/PresetLibrary/PresetLibraryRig.h"
 
 namespace {
@@ -160,20 +161,78 @@ TEST(PresetLibrarySearch, TheFilterGoingOnOrOffShowsWhatAFullRebuildShows)
     EXPECT_EQ(s.rig.presenter->getCounter(0), 1);
 }
 
-// A tree changed since the rows were made: the filter going on rebuilds them.
+// A tree changed since the rows were made, in any of the ways its rows can
+// change, each written straight into the tree: the filter going on rebuilds
+// the rows, which are then the tree's rows, each at its position.
 TEST(PresetLibrarySearch, TheFilterGoingOnOverAChangedTreeRebuildsTheRows)
 {
+    struct Case {
+        const char* what;
+        // Made before the rows, which the presenter then makes (may be none).
+        std::function<void(const NodePtr& osmuth, const NodePtr& parrow, NodePtr& kept)> before;
+        std::function<void(const NodePtr& osmuth, const NodePtr& parrow, NodePtr& kept)> change;
+    };
+    const std::vector<Case> cases{
+        {"a preset added", {}, [](const NodePtr&, const NodePtr& parrow, NodePtr&) { presetIn(parrow, "Pod"); }},
+        {"a child added to the list itself",
+         {},
+         [](const NodePtr& osmuth, const NodePtr&, NodePtr&) {
+             osmuth->children.push_back(std::make_shared<PresetNode>(makePreset(DC::Osmuth, "Pulse")));
+         }},
+        {"a folder folded", {}, [](const NodePtr& osmuth, const NodePtr&, NodePtr&) { osmuth->isFolded = true; }},
+        {"a preset linked to a folder of the bin",
+         {},
+         [](const NodePtr& osmuth, const NodePtr&, NodePtr& kept) {
+             kept = std::make_shared<FolderNode>(DC::Osmuth);
+             osmuth->children[0]->binFolder = kept;
+         }},
+        {"a row's number changed",
+         {},
+         [](const NodePtr& osmuth, const NodePtr&, NodePtr&) { osmuth->children[1]->sortIndex = 999; }},
+        {"the bin folder a preset was linked to gone",
+         [](const NodePtr& osmuth, const NodePtr&, NodePtr& kept) {
+             kept = std::make_shared<FolderNode>(DC::Osmuth);
+             osmuth->children[0]->binFolder = kept;
+         },
+         [](const NodePtr&, const NodePtr&, NodePtr& kept) { kept.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchRig s;
+        s.load();
+        // The tree the library delivered, both folders open.
+        const auto root = s.rig.interactor->getModel().root;
+        const auto osmuth = root->children[0];
+        const auto parrow = root->children[1];
+        ASSERT_EQ(parrow->pedalType, DC::Parrow);
+        osmuth->isFolded = false;
+        parrow->isFolded = false;
+        NodePtr kept;
+        if (c.before)
+            c.before(osmuth, parrow, kept);
+        s.rig.interactor->updatePresenterModel();
+        const NodeList made = s.rig.presenter->getFlatNodes();
+        c.change(osmuth, parrow, kept);
+        const auto now = PresetLibraryConverterHelper::parseLibraryFlatModel(root, {}, false, false);
+        s.rig.presenter->filterSearchUpdated("p");
+        const NodeList& rows = s.rig.presenter->getFlatNodes();
+        EXPECT_EQ(rows, now);
+        EXPECT_EQ(s.rig.output->shownRows(), rows);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i]->sortIndex, static_cast<std::uint16_t>(i));
+        if (std::string(c.what) != "a row's number changed") {
+            EXPECT_NE(rows, made);
+        }
+    }
+    // The rows a changed tree gives are searched.
     SearchRig s;
     s.load();
-    // The tree the library delivered, its Parrow folder open.
     const auto parrow = s.rig.interactor->getModel().root->children[1];
-    ASSERT_EQ(parrow->pedalType, DC::Parrow);
     parrow->isFolded = false;
     s.rig.interactor->updatePresenterModel();
     presetIn(parrow, "Pod");
     EXPECT_EQ(s.rebuildsFor([&] { s.rig.presenter->filterSearchUpdated("po"); }), 1);
     EXPECT_EQ(s.shownNames(), (std::vector<std::string>{"", "Pod"}));
-    EXPECT_EQ(s.rig.output->shownRows(), s.rig.presenter->getFlatNodes());
 }
 
 TEST(PresetLibrarySearch, ModelAndEngineSearchesFollowTheLibrarysFolders)

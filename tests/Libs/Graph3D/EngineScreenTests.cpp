@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace G3D;
 
@@ -321,6 +322,174 @@ TEST_F(Engine, CommitsAreMergedDrawWhatChangedAndOtherPaintsDrawNothing)
     EXPECT_EQ(engine->framesDrawn(), frames);
     EXPECT_EQ(picture(), first);
     EXPECT_FALSE(engine->isUpdatePended());
+}
+
+// A commit that names a node looks at it and the nodes below it alone: what
+// changed there draws over its pixels as a whole redraw would, and so does
+// the change back; a change elsewhere waits for a commit of everything, and
+// a node out of the scene asks for no paint.
+TEST_F(Engine, ACommitOfANodeLooksAtItAndTheNodesBelowItAlone)
+{
+    buildScene();
+    auto moon = std::make_shared<ShapeObject>("sphere");
+    moon->setPosition({-0.9f, -0.9f, 0});
+    moon->setScale({0.25f, 0.25f, 0.25f});
+    moon->customMaterial = sphere->customMaterial;
+    cube->addChild(moon);
+    engine->setScene(scene);
+    engine->start();
+    show();
+    const QImage first = picture();
+    const QSize whole = engine->screenSize().toSize();
+    Material red = *sphere->customMaterial;
+    red.color = {0.9f, 0.1f, 0.1f};
+
+    // There, back and there again, each frame over the moon alone.
+    std::vector<QImage> pictures;
+    for (const bool back : {false, true, false}) {
+        SCOPED_TRACE(pictures.size());
+        paintAfter([&] {
+            moon->customMaterial = back ? sphere->customMaterial : red;
+            engine->commit(*cube);
+        });
+        const QRect drawn = engine->lastDrawnRegion();
+        EXPECT_TRUE(drawn.contains(FrameChanges::coverage(*moon, *camera, whole).rect));
+        EXPECT_FALSE(drawn.intersects(FrameChanges::coverage(*sphere, *camera, whole).rect));
+        pictures.push_back(picture());
+    }
+    EXPECT_NE(pictures[0], first);
+    EXPECT_EQ(pictures[1], first);
+    EXPECT_EQ(pictures[2], pictures[0]);
+    paintAfter([&] { engine->redrawAll(); });
+    EXPECT_EQ(picture(), pictures[2]);
+
+    // The sphere changed, the cube named: nothing to draw until all are looked at.
+    const int frames = engine->framesDrawn();
+    sphere->customMaterial = red;
+    for (const auto& named : {cube, std::make_shared<ShapeObject>("cube")}) {
+        engine->commit(*named);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(engine->isUpdatePended());
+    }
+    EXPECT_EQ(engine->framesDrawn(), frames);
+    paintAfter([&] { engine->commit(); });
+    EXPECT_TRUE(engine->lastDrawnRegion().contains(FrameChanges::coverage(*sphere, *camera, whole).rect));
+    const QImage reddened = picture();
+    EXPECT_NE(reddened, first);
+    paintAfter([&] { engine->redrawAll(); });
+    EXPECT_EQ(picture(), reddened);
+}
+
+// Changes out of sight draw nothing and are taken as drawn; the node brought
+// into sight then draws where it is, as a whole redraw would.
+TEST_F(Engine, ANodeChangedOutOfSightDrawsNothingAndShowsRightOnceInSight)
+{
+    buildScene();
+    auto comet = std::make_shared<ShapeObject>("cube");
+    comet->setPosition({-30, 0, 0});
+    comet->setScale({0.3f, 0.3f, 0.3f});
+    comet->customMaterial = sphere->customMaterial;
+    scene->objects.push_back(comet);
+    engine->setScene(scene);
+    engine->start();
+    show();
+    const QSize whole = engine->screenSize().toSize();
+    ASSERT_TRUE(FrameChanges::coverage(*comet, *camera, whole).isEmpty());
+    const int frames = engine->framesDrawn();
+    for (const float red : {0.9f, 0.1f, 0.9f}) {
+        comet->customMaterial->color = {red, 0.1f, 0.1f};
+        comet->setRotation({red, 0, 0});
+        engine->commit(*comet);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(engine->isUpdatePended());
+    }
+    EXPECT_EQ(engine->framesDrawn(), frames);
+    paintAfter([&] {
+        comet->setPosition({0, -1, 0});
+        engine->commit(*comet);
+    });
+    EXPECT_TRUE(engine->lastDrawnRegion().contains(FrameChanges::coverage(*comet, *camera, whole).rect));
+    const QImage arrived = picture();
+    paintAfter([&] { engine->redrawAll(); });
+    EXPECT_EQ(picture(), arrived);
+}
+
+// A node named in its commit that moves away, hides or shows again draws the
+// pixels it left and those it takes, the unchanged nodes there drawn again
+// from the boxes kept of the frame: each picture is the one a whole redraw
+// gives. The same commit again, nothing changed since, draws nothing.
+TEST_F(Engine, ANamedNodeMovedOrHiddenRedrawsWhereItWasAndWhereItIs)
+{
+    buildScene();
+    // A small moon in front of the sphere, below the cube in the tree.
+    auto moon = std::make_shared<ShapeObject>("cube");
+    moon->setPosition({0.9f, 0.2f, -0.8f});
+    moon->setScale({0.2f, 0.2f, 0.2f});
+    Material red = *sphere->customMaterial;
+    red.color = {0.9f, 0.1f, 0.1f};
+    moon->customMaterial = red;
+    cube->addChild(moon);
+    engine->setScene(scene);
+    engine->start();
+    show();
+    const QSize whole = engine->screenSize().toSize();
+    const auto boxOf = [&] { return FrameChanges::coverage(*moon, *camera, whole).rect; };
+    const MeshPtr mesh = moon->mesh;
+    ASSERT_TRUE(mesh);
+    ASSERT_TRUE(boxOf().intersects(FrameChanges::coverage(*sphere, *camera, whole).rect));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const ShapeObject& named;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"moved off the sphere to the top left",
+         [&] {
+             moon->setPosition({-1.5f, 1.2f, -0.8f});
+         },
+         *moon, true},
+        {"moved back in front of the sphere",
+         [&] {
+             moon->setPosition({0.9f, 0.2f, -0.8f});
+         },
+         *cube, true},
+        {"hidden", [&] { moon->mesh = nullptr; }, *moon, true},
+        {"moved while hidden",
+         [&] {
+             moon->setPosition({-1.5f, -1.2f, -0.8f});
+         },
+         *cube, false},
+        {"shown where it went", [&] { moon->mesh = mesh; }, *moon, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect before = boxOf();
+        int frames = engine->framesDrawn();
+        if (c.draws) {
+            paintAfter([&] {
+                c.change();
+                engine->commit(c.named);
+            });
+            EXPECT_EQ(engine->framesDrawn(), ++frames);
+            const QRect drawn = engine->lastDrawnRegion();
+            // Where it was and where it is (none while hidden).
+            for (const QRect& box : {before, boxOf()})
+                EXPECT_TRUE(box.isEmpty() || drawn.contains(box)) << box.x() << ", " << box.y();
+            EXPECT_NE(drawn, QRect(QPoint(), whole));
+        } else {
+            c.change();
+        }
+        const QImage changed = picture();
+        // Nothing (more) to draw.
+        engine->commit(c.named);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(engine->isUpdatePended());
+        EXPECT_EQ(engine->framesDrawn(), frames);
+        paintAfter([&] { engine->redrawAll(); });
+        EXPECT_EQ(picture(), changed);
+    }
 }
 
 TEST_F(Engine, ASizeChangeDrawsAtTheNewSizeWithNewTextures)

@@ -6,7 +6,11 @@
 
 #include "Graph3D/Scene.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace G3D;
 
@@ -63,6 +67,65 @@ TEST_F(Scenes, TheTreeIsFlattenedInPreOrderAndDrawnSo)
     // Every node was loaded.
     for (const auto& flat : scene->flatObjects())
         EXPECT_TRUE(flat->mesh) << flat->name();
+}
+
+TEST_F(Scenes, TheDrawingListGivesEachNodesRangeAndEveryListANumberOfItsOwn)
+{
+    auto a = node("A"), a1 = node("A1"), a1a = node("A1a"), a2 = node("A2"), b = node("B");
+    a->addChild(a1);
+    a1->addChild(a1a);
+    a->addChild(a2);
+    scene->objects = {a, b};
+    scene->load();
+    using Range = std::optional<std::pair<std::size_t, std::size_t>>;
+    const auto span = [](std::size_t first, std::size_t end) { return Range(std::pair(first, end)); };
+    const struct {
+        ShapeObjectPtr node;
+        Range range;
+    } cases[] = {{a, span(0, 4)},  {a1, span(1, 3)}, {a1a, span(2, 3)},
+                 {a2, span(3, 4)}, {b, span(4, 5)},  {node("stranger"), std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(scene->drawingListRange(*c.node), c.range) << c.node->name();
+
+    // Every list, of any scene, has a number no list had before.
+    std::vector<std::uint64_t> numbers{scene->drawingListNumber()};
+    scene->load();
+    numbers.push_back(scene->drawingListNumber());
+    const auto other = engine->createScene();
+    other->objects = {node("C")};
+    other->load();
+    numbers.push_back(other->drawingListNumber());
+    // A node in two places: any node gives the whole list.
+    a2->addChild(b);
+    scene->load();
+    numbers.push_back(scene->drawingListNumber());
+    EXPECT_EQ(scene->drawingListRange(*a1a), span(0, 6));
+    EXPECT_EQ(scene->drawingListRange(*node("stranger")), span(0, 6));
+    scene->removeAll();
+    numbers.push_back(scene->drawingListNumber());
+    EXPECT_EQ(scene->drawingListRange(*a), std::nullopt);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(std::unique(numbers.begin(), numbers.end()), numbers.end());
+}
+
+// With the places of the nodes that meet its region, a frame draws those
+// alone, in the list's order, raw shadows last; a place beyond the list is
+// passed over, and no region draws all again.
+TEST_F(Scenes, GivenPlacesAloneAreDrawn)
+{
+    auto shadow = node("shadow"), a = node("a"), b = node("b"), c = node("c");
+    Material raw;
+    raw.isRawShadow = true;
+    shadow->customMaterial = raw;
+    scene->objects = {shadow, a, b, c};
+    scene->currentCamera = std::make_shared<Camera>();
+    scene->load();
+    scene->setDrawRegion(QRect(0, 0, 8, 8), {0, 2, 3, 9});
+    EXPECT_EQ(drawnIds(), (std::vector<int>{idOf(b), idOf(c), idOf(shadow)}));
+    scene->setDrawRegion(QRect(0, 0, 8, 8), {});
+    EXPECT_TRUE(drawnIds().empty());
+    scene->setDrawRegion(std::nullopt);
+    EXPECT_EQ(drawnIds(), (std::vector<int>{idOf(a), idOf(b), idOf(c), idOf(shadow)}));
 }
 
 TEST_F(Scenes, RawShadowsAreDrawnLastInTheirOwnOrder)

@@ -117,6 +117,7 @@ OrvelTableView::~OrvelTableView() = default;
 void OrvelTableView::setDataSource(OrvelTableViewDataSource* source)
 {
     dataSource_.set(source);
+    placedKinds_.clear();
     if (!rows_) {
         rows_ = new Rows(this);
         setModel(rows_);
@@ -142,6 +143,8 @@ void OrvelTableView::setDataSource(OrvelTableViewDataSource* source)
 
 void OrvelTableView::setRowHeight(int height)
 {
+    // The header sets every section to the new height.
+    placedKinds_.clear();
     rowHeight_ = height;
     verticalHeader()->setMinimumSectionSize(std::min(height, verticalHeader()->minimumSectionSize()));
     verticalHeader()->setDefaultSectionSize(height);
@@ -213,16 +216,27 @@ void OrvelTableView::reloadData()
         };
         int row = 0;
         if (const std::vector<std::uint8_t>* kinds = source->rowKinds(this)) {
-            constexpr int unasked = std::numeric_limits<int>::min();
             std::array<int, 256> heights;
             heights.fill(unasked);
             const int known = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count), kinds->size()));
+            // A reset keeps the sections of the rows it keeps, with the
+            // heights placed at the last reload: a row of the kind placed
+            // there, that kind's height unchanged, needs no look at all.
+            const int kept =
+                static_cast<int>(std::min<std::size_t>(placedKinds_.size(), static_cast<std::size_t>(known)));
             for (; row < known; ++row) {
-                int& height = heights[(*kinds)[static_cast<std::size_t>(row)]];
+                const std::uint8_t kind = (*kinds)[static_cast<std::size_t>(row)];
+                int& height = heights[kind];
                 if (height == unasked)
-                    height = source->heightOfKind(this, (*kinds)[static_cast<std::size_t>(row)]);
+                    height = source->heightOfKind(this, kind);
+                if (row < kept && placedKinds_[static_cast<std::size_t>(row)] == kind && placedHeights_[kind] == height)
+                    continue;
                 place(row, height);
             }
+            placedKinds_.assign(kinds->begin(), kinds->begin() + known);
+            placedHeights_ = heights;
+        } else {
+            placedKinds_.clear();
         }
         for (; row < count; ++row)
             place(row, source->heightOfRow(this, row));

@@ -12,7 +12,9 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -222,6 +224,11 @@ private:
     WeakDelegate<OrvelTableViewDataSource> dataSource_;
     Rows* rows_ = nullptr;
     int rowHeight_ = 34;
+    // The kind of each row whose height the last reload placed by its kind,
+    // and each kind's height then (rows past the list: none).
+    static constexpr int unasked = std::numeric_limits<int>::min();
+    std::vector<std::uint8_t> placedKinds_;
+    std::array<int, 256> placedHeights_{};
     int clickedRow_ = -1;
     bool buttonHeld_ = false;
     QList<int> pressSelection_;

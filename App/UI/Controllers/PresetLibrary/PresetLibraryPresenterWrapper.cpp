@@ -156,7 +156,8 @@ public:
                 // A node's sortIndex holds the low 16 bits of its position:
                 // the flat list is looked at in each place it may stand.
                 std::shared_ptr<UINode> held;
-                for (std::size_t at = node ? node->sortIndex : nodes.size(); at < nodes.size(); at += 0x10000)
+                for (std::size_t at = node ? std::size_t{node->sortIndex} : nodes.size(); at < nodes.size();
+                     at += 0x10000)
                     if (nodes[at] == node) {
                         held = adapter->flatRowAt(at);
                         break;

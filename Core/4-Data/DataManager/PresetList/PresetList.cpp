@@ -17,6 +17,8 @@ Node::Node() : uuid(CoreTypes::generateUUID()) {}
 
 Node::Node(CoreTypes::UUID id) : uuid(std::move(id)) {}
 
+Node::~Node() { ShapeChanges::note(); }
+
 void Node::link(const NodePtr& child)
 {
     child->parent = weak_from_this();
@@ -148,7 +150,17 @@ void Node::deepFold()
 std::int64_t Node::getContentSize(bool countDeleted, int level) const
 {
     std::int64_t count = 0;
-    for (const auto& child : children) {
+    // A pedal's folder holds hundreds of thousands of nodes all over the
+    // heap: the fields read of each child are asked for children ahead.
+    constexpr std::size_t childAhead = 8;
+    const std::size_t size = children.size();
+    for (std::size_t at = 0; at < size; ++at) {
+        if (at + childAhead < size)
+            if (const Node* later = children[at + childAhead].get()) {
+                __builtin_prefetch(&later->nodeType);
+                __builtin_prefetch(&later->children);
+            }
+        const auto& child = children[at];
         if (!child)
             continue;
         if (child->isDeleted && !countDeleted)

@@ -4,7 +4,9 @@
 #include "Registry/UUID.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +41,161 @@ using NodePtr = std::shared_ptr<Node>;
 using NodeList = std::vector<NodePtr>;
 using Columns = std::array<NodeList, 3>;
 
+// Whether anything a tree's rows are made of has changed since a mark was
+// taken, in any tree and on any thread: a node's children, its fold, its bin
+// link and its row number, a node's kind, and a node going (a bin link to it
+// lapses). Whoever made rows from a tree and then took a mark knows, while
+// nothing has changed since, that the tree still gives those rows without
+// walking it; a change says only that something, somewhere, may have.
+//
+// A change costs two reads until a mark is taken after the last one: only
+// the first change after a mark writes.
+class ShapeChanges {
+public:
+    static std::uint64_t mark() { return marks.fetch_add(1, std::memory_order_acq_rel) + 1; }
+    static bool changedSince(std::uint64_t mark) { return lastChange.load(std::memory_order_acquire) >= mark; }
+    static void note()
+    {
+        const std::uint64_t current = marks.load(std::memory_order_acquire);
+        std::uint64_t last = lastChange.load(std::memory_order_relaxed);
+        while (last < current && !lastChange.compare_exchange_weak(last, current, std::memory_order_acq_rel))
+            ;
+    }
+
+private:
+    // The marks taken, and the latest mark there was at a change.
+    static inline std::atomic<std::uint64_t> marks{0};
+    static inline std::atomic<std::uint64_t> lastChange{0};
+};
+
+// A field of the shape above: read as the value it holds; a write that
+// changes the value is told.
+template <class T>
+class ShapeField {
+public:
+    ShapeField(T given = T{}) : value(given) {}
+    ShapeField(const ShapeField&) = default;
+    ShapeField& operator=(const ShapeField& other) { return *this = other.value; }
+    ShapeField& operator=(T given)
+    {
+        if (given != value) {
+            value = given;
+            ShapeChanges::note();
+        }
+        return *this;
+    }
+    operator T() const { return value; }
+
+private:
+    T value;
+};
+
+// A node's bin link: read as the weak pointer it is; every write is told.
+class BinLink : public std::weak_ptr<Node> {
+public:
+    BinLink() = default;
+    BinLink(const BinLink&) = default;
+    BinLink& operator=(const BinLink& other)
+    {
+        std::weak_ptr<Node>::operator=(other);
+        ShapeChanges::note();
+        return *this;
+    }
+    template <class Link>
+    BinLink& operator=(const Link& link)
+    {
+        std::weak_ptr<Node>::operator=(link);
+        ShapeChanges::note();
+        return *this;
+    }
+    void reset()
+    {
+        std::weak_ptr<Node>::reset();
+        ShapeChanges::note();
+    }
+};
+
+// A node's children: read as the list it is; every change made through the
+// list's own operations is told. (A child replaced through an iterator or an
+// index is not: the tree's code changes children only through these.)
+class ChildList : public NodeList {
+public:
+    ChildList() = default;
+    ChildList(const ChildList&) = default;
+    ChildList(const NodeList& list) : NodeList(list) {}
+    ChildList(std::initializer_list<NodePtr> list) : NodeList(list) {}
+    ChildList& operator=(const ChildList& other) { return assigned(other); }
+    ChildList& operator=(const NodeList& other) { return assigned(other); }
+    ChildList& operator=(NodeList&& other)
+    {
+        NodeList::operator=(std::move(other));
+        ShapeChanges::note();
+        return *this;
+    }
+    template <class... Args>
+    void push_back(Args&&... args)
+    {
+        NodeList::push_back(std::forward<Args>(args)...);
+        ShapeChanges::note();
+    }
+    template <class... Args>
+    NodePtr& emplace_back(Args&&... args)
+    {
+        auto& added = NodeList::emplace_back(std::forward<Args>(args)...);
+        ShapeChanges::note();
+        return added;
+    }
+    template <class... Args>
+    iterator insert(Args&&... args)
+    {
+        const auto at = NodeList::insert(std::forward<Args>(args)...);
+        ShapeChanges::note();
+        return at;
+    }
+    template <class... Args>
+    iterator erase(Args&&... args)
+    {
+        const auto at = NodeList::erase(std::forward<Args>(args)...);
+        ShapeChanges::note();
+        return at;
+    }
+    void pop_back()
+    {
+        NodeList::pop_back();
+        ShapeChanges::note();
+    }
+    void clear()
+    {
+        NodeList::clear();
+        ShapeChanges::note();
+    }
+    template <class... Args>
+    void assign(Args&&... args)
+    {
+        NodeList::assign(std::forward<Args>(args)...);
+        ShapeChanges::note();
+    }
+    template <class... Args>
+    void resize(Args&&... args)
+    {
+        NodeList::resize(std::forward<Args>(args)...);
+        ShapeChanges::note();
+    }
+    void swap(NodeList& other)
+    {
+        NodeList::swap(other);
+        ShapeChanges::note();
+    }
+
+private:
+    ChildList& assigned(const NodeList& other)
+    {
+        NodeList::operator=(other);
+        ShapeChanges::note();
+        return *this;
+    }
+};
+
 // A node of the preset library tree (also of the backups tab and of a pedal's
 // impulse-response tree). Parents own their children; the parent and
 // recycle-bin links are weak. Nodes are always owned by a shared pointer and
@@ -49,7 +206,8 @@ public:
     Node();
     // A node that already has an identifier (one read from the store); no new one is made.
     explicit Node(CoreTypes::UUID id);
-    virtual ~Node() = default;
+    // Told as a change of the shape: a bin link to it lapses.
+    virtual ~Node();
 
     // Appends `child`, makes this node its parent and, when this node has a
     // pedal type, stamps it on the child.
@@ -115,18 +273,19 @@ public:
     // What the walks over a whole library read of every node (its kind,
     // flags, row and filter marks, its links), in the node's first bytes:
     // a walk over hundreds of thousands of nodes fetches one or two cache
-    // lines of each.
+    // lines of each. The fields the tree's rows are made of tell their
+    // changes (ShapeChanges).
     DC::DeviceType pedalType = DC::DeviceType::None;
-    NodeType nodeType = NodeType::Root;
+    ShapeField<NodeType> nodeType = NodeType::Root;
     std::int32_t filterSessionId = -1;
-    std::uint16_t sortIndex = 0;
+    ShapeField<std::uint16_t> sortIndex = 0;
     bool isDeleted = false;
-    bool isFolded = true;
+    ShapeField<bool> isFolded = true;
     bool isFactory = false;
     bool isActive = false;
     std::weak_ptr<Node> parent;
-    std::weak_ptr<Node> binFolder;
-    NodeList children;
+    BinLink binFolder;
+    ChildList children;
     NodeList copies;
     CoreTypes::UUID uuid;
     std::string path;

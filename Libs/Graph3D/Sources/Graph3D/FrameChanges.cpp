@@ -44,45 +44,59 @@ QRect aligned(const QRect& rect, QSize drawable)
     return QRect(left, bottom, right - left, top - bottom) & QRect(QPoint(), drawable);
 }
 
-} // namespace
-
-FrameChanges::NodeRecord FrameChanges::record(const std::shared_ptr<ShapeObject>& node, const Camera& camera,
-                                              QSize drawable)
+// The same object as the one recorded, `held` weakly when it was: one let go
+// since fails, so that a new one made at its address cannot pass for it.
+template <typename T>
+bool sameObject(const T* recorded, const std::weak_ptr<T>& held, const T* now)
 {
-    NodeRecord r;
-    r.node = node;
-    r.matrix = node->matrix();
-    r.material = node->customMaterial;
-    r.textures.reserve(node->textureList.size());
-    for (const auto& [slot, texture] : node->textureList)
-        r.textures.push_back({rawValue(slot), texture, texture ? texture->texture() : nullptr});
-    r.mesh = node->mesh;
-    r.meshLoaded = node->mesh && node->mesh->isLoaded();
-    r.progress = node->progress;
-    r.colors = node->colors;
-    r.angles = node->angles;
-    r.id = node->id;
-    r.interactive = node->isUerInteractionEnabled;
-    r.hasLabel = node->altLabelText().has_value() && node->altLabelTexture();
-    r.labelRevision = node->altLabelRevision();
-    r.coverage = coverage(*node, camera, drawable);
-    return r;
+    return recorded == now && (!now || !held.expired());
 }
 
-bool FrameChanges::sameState(const NodeRecord& drawn, const NodeRecord& now)
+// The most ranges of changes kept apart; beyond them, all nodes are looked at.
+constexpr std::size_t MostRanges = 64;
+
+} // namespace
+
+void FrameChanges::record(NodeRecord& r, const ShapeObject& node, const Camera& camera, QSize drawable)
 {
-    if (drawn.matrix != now.matrix || drawn.material != now.material || drawn.meshLoaded != now.meshLoaded ||
-        drawn.mesh.lock() != now.mesh.lock() || !sameBytes(drawn.progress, now.progress) ||
+    r.matrix = node.matrix();
+    r.material = node.customMaterial;
+    r.textures.clear();
+    r.textures.reserve(node.textureList.size());
+    for (const auto& [slot, texture] : node.textureList) {
+        const GpuTexturePtr* gpu = texture ? &texture->texture() : nullptr;
+        r.textures.push_back({rawValue(slot), gpu ? gpu->get() : nullptr, texture.get(), texture,
+                              gpu ? std::weak_ptr<GpuTexture>(*gpu) : std::weak_ptr<GpuTexture>()});
+    }
+    r.mesh = node.mesh.get();
+    r.meshHeld = node.mesh;
+    r.meshLoaded = node.mesh && node.mesh->isLoaded();
+    r.progress = node.progress;
+    r.colors = node.colors;
+    r.angles = node.angles;
+    r.id = node.id;
+    r.interactive = node.isUerInteractionEnabled;
+    r.hasLabel = node.altLabelText().has_value() && node.altLabelTexture();
+    r.labelRevision = node.altLabelRevision();
+    r.coverage = coverage(node, camera, drawable);
+}
+
+bool FrameChanges::sameState(const NodeRecord& drawn, const ShapeObject& now)
+{
+    const bool hasLabel = now.altLabelText().has_value() && now.altLabelTexture();
+    if (drawn.matrix != now.matrix() || drawn.material != now.customMaterial ||
+        drawn.meshLoaded != (now.mesh && now.mesh->isLoaded()) ||
+        !sameObject(drawn.mesh, drawn.meshHeld, now.mesh.get()) || !sameBytes(drawn.progress, now.progress) ||
         !sameBytes(drawn.colors, now.colors) || !sameBytes(drawn.angles, now.angles) || drawn.id != now.id ||
-        drawn.interactive != now.interactive || drawn.hasLabel != now.hasLabel ||
-        drawn.labelRevision != now.labelRevision || drawn.textures.size() != now.textures.size())
+        drawn.interactive != now.isUerInteractionEnabled || drawn.hasLabel != hasLabel ||
+        drawn.labelRevision != now.altLabelRevision() || drawn.textures.size() != now.textureList.size())
         return false;
-    for (std::size_t i = 0; i < now.textures.size(); ++i) {
-        const auto& a = drawn.textures[i];
-        const auto& b = now.textures[i];
-        // A texture let go since fails the comparison: a new one made at its
-        // address cannot pass for it.
-        if (a.slot != b.slot || a.texture.lock() != b.texture.lock() || a.gpuTexture.lock() != b.gpuTexture.lock())
+    std::size_t i = 0;
+    for (const auto& [slot, texture] : now.textureList) {
+        const auto& a = drawn.textures[i++];
+        const GpuTexture* gpu = texture ? texture->texture().get() : nullptr;
+        if (a.slot != rawValue(slot) || !sameObject(a.texture, a.textureHeld, texture.get()) ||
+            !sameObject(a.gpuTexture, a.gpuTextureHeld, gpu))
             return false;
     }
     return true;
@@ -96,43 +110,116 @@ std::optional<FrameChanges::SceneRecord> FrameChanges::sceneRecord(const Scene& 
     return SceneRecord{*constants, scene.getLightConstants().position, scene.worldTexture()};
 }
 
+void FrameChanges::changed(const Scene& scene, const ShapeObject& node)
+{
+    // Of another list than the one remembered, the next frame is whole anyway.
+    if (!remembered_ || scene.drawingListNumber() != drawingList_)
+        all_ = true;
+    if (all_)
+        return;
+    const auto range = scene.drawingListRange(node);
+    if (!range || range->first == range->second)
+        return;
+    // Kept sorted and apart: a range that meets or touches others takes them in.
+    Range merged = *range;
+    auto first = std::lower_bound(changed_.begin(), changed_.end(), merged,
+                                  [](const Range& a, const Range& b) { return a.second < b.first; });
+    auto last = first;
+    while (last != changed_.end() && last->first <= merged.second) {
+        merged.first = std::min(merged.first, last->first);
+        merged.second = std::max(merged.second, last->second);
+        ++last;
+    }
+    first = changed_.erase(first, last);
+    changed_.insert(first, merged);
+    if (changed_.size() > MostRanges)
+        all_ = true;
+}
+
+template <typename Visit>
+void FrameChanges::forEachChanged(std::size_t count, Visit visit) const
+{
+    if (all_) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!visit(i))
+                return;
+        return;
+    }
+    for (const auto& [first, end] : changed_)
+        for (std::size_t i = first; i < end && i < count; ++i)
+            if (!visit(i))
+                return;
+}
+
+bool FrameChanges::wholeFrame(const Scene& scene, const std::optional<SceneRecord>& now, QSize drawable) const
+{
+    return !remembered_ || !now || drawable != drawable_ || scene.drawingListNumber() != drawingList_ ||
+           scene.flatObjects().size() != nodes_.size() || !sameConstants(now->constants, scene_.constants) ||
+           !(now->lightCameraPosition == scene_.lightCameraPosition) ||
+           now->worldTexture.lock() != scene_.worldTexture.lock();
+}
+
 QRect FrameChanges::changedRegion(const Scene& scene, QSize drawable) const
 {
     const QRect whole(QPoint(), drawable);
-    const auto now = sceneRecord(scene);
-    const auto& nodes = scene.flatObjects();
-    if (!remembered_ || !now || drawable != drawable_ || nodes.size() != nodes_.size() ||
-        !sameConstants(now->constants, scene_.constants) || !(now->lightCameraPosition == scene_.lightCameraPosition) ||
-        now->worldTexture.lock() != scene_.worldTexture.lock())
+    if (wholeFrame(scene, sceneRecord(scene), drawable))
         return whole;
+    const auto& nodes = scene.flatObjects();
     QRect region;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
+    bool all = false;
+    forEachChanged(nodes.size(), [&](std::size_t i) {
         const NodeRecord& drawn = nodes_[i];
-        if (drawn.node.lock() != nodes[i])
-            return whole;
-        const NodeRecord current = record(nodes[i], *scene.currentCamera, drawable);
-        if (sameState(drawn, current))
-            continue;
-        if (drawn.coverage.all || current.coverage.all)
-            return whole;
+        if (sameState(drawn, *nodes[i]))
+            return true;
+        const Coverage current = coverage(*nodes[i], *scene.currentCamera, drawable);
+        if (drawn.coverage.all || current.all) {
+            all = true;
+            return false;
+        }
         region |= drawn.coverage.rect;
-        region |= current.coverage.rect;
-    }
-    return aligned(region, drawable);
+        region |= current.rect;
+        return true;
+    });
+    return all ? whole : aligned(region, drawable);
 }
 
 void FrameChanges::remember(const Scene& scene, QSize drawable)
 {
     const auto now = sceneRecord(scene);
+    const bool whole = all_ || wholeFrame(scene, now, drawable);
     remembered_ = now.has_value();
+    if (remembered_) {
+        const auto& nodes = scene.flatObjects();
+        const Camera& camera = *scene.currentCamera;
+        if (whole) {
+            drawable_ = drawable;
+            drawingList_ = scene.drawingListNumber();
+            scene_ = *now;
+            nodes_.resize(nodes.size());
+            for (std::size_t i = 0; i < nodes.size(); ++i)
+                record(nodes_[i], *nodes[i], camera, drawable);
+        } else {
+            // The rest is as remembered: only what changed is recorded again.
+            forEachChanged(nodes.size(), [&](std::size_t i) {
+                if (!sameState(nodes_[i], *nodes[i]))
+                    record(nodes_[i], *nodes[i], camera, drawable);
+                return true;
+            });
+        }
+    }
+    all_ = false;
+    changed_.clear();
+}
+
+std::vector<std::size_t> FrameChanges::nodesMeeting(const QRect& region) const
+{
+    std::vector<std::size_t> places;
     if (!remembered_)
-        return;
-    drawable_ = drawable;
-    scene_ = *now;
-    nodes_.clear();
-    nodes_.reserve(scene.flatObjects().size());
-    for (const auto& node : scene.flatObjects())
-        nodes_.push_back(record(node, *scene.currentCamera, drawable));
+        return places;
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].coverage.intersects(region))
+            places.push_back(i);
+    return places;
 }
 
 } // namespace G3D

@@ -206,6 +206,19 @@ void Graph3D::setScene(std::shared_ptr<Scene> scene)
 
 void Graph3D::commit()
 {
+    changes_.changedAll();
+    queueCheck();
+}
+
+void Graph3D::commit(const ShapeObject& node)
+{
+    if (scene_)
+        changes_.changed(*scene_, node);
+    queueCheck();
+}
+
+void Graph3D::queueCheck()
+{
     pendedUpdate_ = true;
     if (!output_ || checkQueued_)
         return;
@@ -234,6 +247,7 @@ void Graph3D::requestPaintIfChanged()
     const QRect region = pendingRegion();
     if (region.isEmpty()) {
         pendedUpdate_ = false;
+        keepUnseenChanges();
         return;
     }
     // Only the points over the region are painted again.
@@ -267,6 +281,14 @@ QRect Graph3D::pendingRegion() const
         return whole;
     const QRect region = changes_.changedRegion(*scene_, drawable);
     return moving_ && !region.isEmpty() ? whole : region;
+}
+
+void Graph3D::keepUnseenChanges()
+{
+    // What changed drew no pixel, before or after: the frame shown is the
+    // state now, and the next commit looks at its own nodes alone.
+    if (scene_)
+        changes_.remember(*scene_, drawable());
 }
 
 std::shared_ptr<Scene> Graph3D::createScene() const { return std::make_shared<Scene>(device_); }
@@ -319,10 +341,20 @@ void Graph3D::draw()
         for (const auto& node : scene_->flatObjects())
             node->renderLabelsToTexture();
     const QRect region = pendingRegion();
-    if (region.isEmpty())
+    if (region.isEmpty()) {
+        keepUnseenChanges();
         return;
+    }
     if (!makeTargets())
         return;
+    wholeFrame_ = false;
+    // The state this frame draws: the nodes' boxes kept here tell the pass
+    // which of them meet its region.
+    if (scene_) {
+        if (region == QRect(QPoint(), drawable()))
+            changes_.changedAll();
+        changes_.remember(*scene_, drawable());
+    }
     const int programs = RenderPipelineStateLibrary::variantsBuilt();
     if (!moving_ && multisampleFramebuffer_) {
         render(multisampleFramebuffer_, region);
@@ -341,9 +373,6 @@ void Graph3D::draw()
     f->glDisable(GL_SCISSOR_TEST);
     readBack(lastDrawnRegion_);
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    wholeFrame_ = false;
-    if (scene_)
-        changes_.remember(*scene_, drawable());
 #ifdef __GLIBC__
     // A frame that made programs leaves what the driver's compiler worked
     // with freed in the middle of the heap, which the allocator keeps unless
@@ -483,7 +512,7 @@ void Graph3D::render(GLuint target, const QRect& region)
         // draws into it: it is left unbound, so it takes no storage.
         RenderCommandEncoder encoder;
         if (scene_) {
-            scene_->setDrawRegion(region, drawable);
+            scene_->setDrawRegion(region, changes_.nodesMeeting(region));
             scene_->draw(encoder);
             scene_->setDrawRegion(std::nullopt);
         }

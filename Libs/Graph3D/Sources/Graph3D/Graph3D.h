@@ -34,7 +34,9 @@ class ShapeObject;
 // an image. A frame draws again only the pixels that changed since (the
 // boxes of the nodes that changed, where they were and where they are),
 // with 4 samples, resolved over that region alone and read back into the
-// view's image there, and the view repaints only those points. A new
+// view's image there, and the view repaints only those points; a commit
+// that names the node that changed has only that node and those below it
+// looked at, and the pass culls by the boxes kept of the frame. A new
 // camera, light, scene, size or list of nodes draws the whole frame; a
 // commit that changed nothing on screen draws none and asks the view for no
 // paint. While the view moves (setMoving) whole frames are drawn with one sample.
@@ -92,6 +94,11 @@ public:
     // The next paint draws what changed; asks the view for a paint, once
     // the event loop has run, if anything on screen did.
     void commit();
+    // The same, where `node` and the nodes below it are all that changed
+    // since the last commit: only they are looked at, so that the commit costs
+    // what it changed, not the scene. What changed elsewhere shows at a
+    // commit that names it, or at a commit of everything.
+    void commit(const ShapeObject& node);
     bool isUpdatePended() const { return pendedUpdate_; }
     // The next frame draws the whole drawable, changed or not; commits.
     void redrawAll();
@@ -144,8 +151,12 @@ private:
     Graph3D(EngineOutputView* output, Config config);
     // The region the next frame draws: empty for none.
     QRect pendingRegion() const;
+    // Looks at what changed once the event loop runs again.
+    void queueCheck();
     // What a commit's check does: a paint when something on screen changed.
     void requestPaintIfChanged();
+    // After a check that found nothing to draw: takes the state now as the frame's.
+    void keepUnseenChanges();
     // The drawable's size in whole pixels.
     QSize drawable() const;
     // `region` of the drawable (origin bottom-left) in the view's image (origin top-left).

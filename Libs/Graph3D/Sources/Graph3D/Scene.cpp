@@ -10,14 +10,27 @@ namespace G3D {
 
 namespace {
 
-void appendDescendants(const ShapeObject& node, std::vector<ShapeObjectPtr>& list)
+// Appends the descendants of `node` in pre-order; with `ends`, gives each
+// node appended the place one past the last node below it there.
+void appendDescendants(const ShapeObject& node, std::vector<ShapeObjectPtr>& list, std::vector<std::size_t>* ends)
 {
     for (const auto& child : node.childs) {
         if (!child)
             continue;
+        const std::size_t place = list.size();
         list.push_back(child);
-        appendDescendants(*child, list);
+        if (ends)
+            ends->push_back(0);
+        appendDescendants(*child, list, ends);
+        if (ends)
+            (*ends)[place] = list.size();
     }
+}
+
+std::uint64_t nextDrawingListNumber()
+{
+    static std::uint64_t last = 0;
+    return ++last;
 }
 
 } // namespace
@@ -36,25 +49,52 @@ Scene::~Scene() = default;
 std::vector<ShapeObjectPtr> Scene::getChilds(const ShapeObject& node)
 {
     std::vector<ShapeObjectPtr> list;
-    appendDescendants(node, list);
+    appendDescendants(node, list, nullptr);
     return list;
 }
 
 void Scene::removeAll()
 {
     objects.clear();
-    flatObjects_.clear();
+    setDrawingList({}, {});
+}
+
+void Scene::setDrawingList(std::vector<ShapeObjectPtr> list, std::vector<std::size_t> ends)
+{
+    flatObjects_ = std::move(list);
+    subtreeEnds_ = std::move(ends);
+    places_.clear();
+    places_.reserve(flatObjects_.size());
+    listsANodeTwice_ = false;
+    for (std::size_t place = 0; place < flatObjects_.size(); ++place)
+        if (!places_.emplace(flatObjects_[place].get(), place).second)
+            listsANodeTwice_ = true;
+    drawingListNumber_ = nextDrawingListNumber();
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> Scene::drawingListRange(const ShapeObject& node) const
+{
+    if (listsANodeTwice_)
+        return std::pair<std::size_t, std::size_t>(0, flatObjects_.size());
+    const auto found = places_.find(&node);
+    if (found == places_.end())
+        return std::nullopt;
+    return std::pair(found->second, subtreeEnds_[found->second]);
 }
 
 void Scene::load()
 {
-    flatObjects_.clear();
+    setDrawingList({}, {});
     std::vector<ShapeObjectPtr> list;
+    std::vector<std::size_t> ends;
     for (const auto& root : objects) {
         if (!root)
             continue;
+        const std::size_t place = list.size();
         list.push_back(root);
-        appendDescendants(*root, list);
+        ends.push_back(0);
+        appendDescendants(*root, list, &ends);
+        ends[place] = list.size();
     }
     // What the nodes will ask the libraries for, read in one batch first.
     std::vector<std::string> meshes;
@@ -69,7 +109,7 @@ void Scene::load()
     loadResources(meshes, textures);
     for (const auto& node : list)
         node->load(device_);
-    flatObjects_ = std::move(list);
+    setDrawingList(std::move(list), std::move(ends));
     if (knobValueIndicator)
         knobValueIndicator->load(device_);
 }
@@ -125,19 +165,26 @@ void Scene::draw(RenderCommandEncoder& commandEncoder)
     // facing out: those turned away are hidden behind the ones facing the camera.
     commandEncoder.setCullMode(CullMode::Back);
     std::vector<ShapeObject*> secondPass;
-    for (const auto& node : flatObjects_) {
-        if (drawRegion_ && !Coverage::of(*node, *currentCamera, drawRegionDrawable_).intersects(*drawRegion_))
-            continue;
-        if (node->customMaterial && node->customMaterial->isRawShadow) {
-            secondPass.push_back(node.get());
-            continue;
+    const auto drawFirst = [&](ShapeObject& node) {
+        if (node.customMaterial && node.customMaterial->isRawShadow) {
+            secondPass.push_back(&node);
+            return;
         }
-        if (node->modelName == ShapeObject::AltLabelModel) {
-            if (node->altLabelText() && node->altLabelTexture())
-                node->draw(commandEncoder, RenderPipelineStateTypes::Instanced, node->altLabelTexture().get());
-            continue;
+        if (node.modelName == ShapeObject::AltLabelModel) {
+            if (node.altLabelText() && node.altLabelTexture())
+                node.draw(commandEncoder, RenderPipelineStateTypes::Instanced, node.altLabelTexture().get());
+            return;
         }
-        node->draw(commandEncoder, RenderPipelineStateTypes::Instanced);
+        node.draw(commandEncoder, RenderPipelineStateTypes::Instanced);
+    };
+    if (drawPlaces_) {
+        for (const std::size_t place : *drawPlaces_)
+            if (place < flatObjects_.size())
+                drawFirst(*flatObjects_[place]);
+    } else {
+        for (const auto& node : flatObjects_)
+            if (!drawRegion_ || Coverage::of(*node, *currentCamera, drawRegionDrawable_).intersects(*drawRegion_))
+                drawFirst(*node);
     }
 
     commandEncoder.setSceneConstants(*sceneConstants);
@@ -151,6 +198,14 @@ void Scene::setDrawRegion(std::optional<QRect> region, QSize drawable)
 {
     drawRegion_ = region;
     drawRegionDrawable_ = drawable;
+    drawPlaces_.reset();
+}
+
+void Scene::setDrawRegion(QRect region, std::vector<std::size_t> places)
+{
+    drawRegion_ = region;
+    drawRegionDrawable_ = {};
+    drawPlaces_ = std::move(places);
 }
 
 void Scene::updateSelectedRectanglePosition(const glm::vec3& position)

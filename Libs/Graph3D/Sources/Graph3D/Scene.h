@@ -10,8 +10,12 @@
 #include <QRect>
 #include <QSize>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace G3D {
@@ -55,6 +59,10 @@ public:
     // The pixels of a `drawable` the next draws colour (the scissor the
     // engine sets): nodes whose box misses them are left out. None: every node.
     void setDrawRegion(std::optional<QRect> region, QSize drawable = {});
+    // The same, where the caller knows which nodes meet `region` (the engine,
+    // from the boxes it keeps of the frame drawn): their places in the
+    // drawing list, in its order. Only they are drawn, none projected again.
+    void setDrawRegion(QRect region, std::vector<std::size_t> places);
     // The constants of the current camera, the first light and worldAngle;
     // none without a current camera.
     std::optional<SceneConstants> getSceneConstants() const;
@@ -62,7 +70,15 @@ public:
     void updateSelectedRectanglePosition(const glm::vec3& position);
     void updateSelectedRectangleSize(float width, float height);
 
+    // The drawing list: every node of the tree as load() found it, in pre-order.
     const std::vector<ShapeObjectPtr>& flatObjects() const { return flatObjects_; }
+    // Tells drawing lists apart: load() and removeAll() give the list a number
+    // no list of any scene had before.
+    std::uint64_t drawingListNumber() const { return drawingListNumber_; }
+    // The places in the drawing list of `node` and the nodes below it, as
+    // load() found them, first and one past the last; none for a node not in
+    // the list. While a node is listed twice, any node gives the whole list.
+    std::optional<std::pair<std::size_t, std::size_t>> drawingListRange(const ShapeObject& node) const;
     const GpuTexturePtr& worldTexture() const { return worldTexture_; }
     const TexturePtr& noiseTexture() const { return noiseTexture_; }
     const Camera& lightCamera() const { return lightCamera_; }
@@ -70,7 +86,14 @@ public:
     const std::shared_ptr<GpuDevice>& device() const { return device_; }
 
 private:
+    void setDrawingList(std::vector<ShapeObjectPtr> list, std::vector<std::size_t> ends);
+
     std::vector<ShapeObjectPtr> flatObjects_;
+    // For each place of the drawing list, one past the last node below it.
+    std::vector<std::size_t> subtreeEnds_;
+    std::unordered_map<const ShapeObject*, std::size_t> places_;
+    bool listsANodeTwice_ = false;
+    std::uint64_t drawingListNumber_ = 0;
     std::shared_ptr<GpuDevice> device_;
     GpuTexturePtr worldTexture_;
     TexturePtr noiseTexture_;
@@ -78,6 +101,7 @@ private:
     std::unique_ptr<NinePatch> ninePatch_;
     std::optional<QRect> drawRegion_;
     QSize drawRegionDrawable_;
+    std::optional<std::vector<std::size_t>> drawPlaces_;
 };
 
 using ScenePtr = std::shared_ptr<Scene>;

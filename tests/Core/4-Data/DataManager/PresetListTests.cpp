@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace PresetList;
 
 namespace {
@@ -358,4 +361,65 @@ TEST(Node, KindsAndTheirNames)
     EXPECT_NE(preset->getJsonParameters().find("\"New\""), std::string::npos);
     std::shared_ptr<Node> asNode = node;
     EXPECT_EQ(asNode->castIntoPresetNode(), node);
+}
+
+// Every change of what a tree's rows are made of is told, through the
+// node's operations or written into its fields; what changes nothing of
+// them, or writes the same value again, is not.
+TEST(Node, ChangesOfATreesShapeAreTold)
+{
+    auto root = std::make_shared<Node>();
+    auto folder = std::make_shared<FolderNode>(DC::Osmuth);
+    root->addChild(folder);
+    auto preset = std::make_shared<PresetNode>(std::make_shared<Preset>());
+    folder->addChild(preset);
+    NodePtr spare = std::make_shared<FolderNode>("Spare");
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool counted;
+    };
+    const std::vector<Case> cases{
+        {"fold", [&] { folder->isFolded = !folder->isFolded; }, true},
+        {"the same fold again", [&] { folder->isFolded = static_cast<bool>(folder->isFolded); }, false},
+        {"row number", [&] { preset->sortIndex = 7; }, true},
+        {"the same row number", [&] { preset->sortIndex = 7; }, false},
+        {"kind", [&] { spare->nodeType = NodeType::PedalFolder; }, true},
+        {"bin link", [&] { preset->binFolder = spare; }, true},
+        {"bin link cleared", [&] { preset->binFolder.reset(); }, true},
+        {"child appended", [&] { folder->children.push_back(spare); }, true},
+        {"child removed", [&] { folder->children.erase(folder->children.end() - 1); }, true},
+        {"child inserted", [&] { folder->children.insert(folder->children.begin(), spare); }, true},
+        {"list replaced", [&] { folder->children = NodeList{preset}; }, true},
+        {"list cleared", [&] { spare->children.clear(); }, true},
+        {"child through the node", [&] { spare->addChild(std::make_shared<FolderNode>("Inner")); }, true},
+        {"a node gone", [&] { spare.reset(); }, true},
+        {"name, mark and filter stamp",
+         [&] {
+             folder->setName("Other");
+             preset->isDeleted = true;
+             preset->filterSessionId = 3;
+             const NodeList read = folder->children;
+             EXPECT_EQ(read.size(), 1u);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t mark = ShapeChanges::mark();
+        EXPECT_FALSE(ShapeChanges::changedSince(mark));
+        c.act();
+        EXPECT_EQ(ShapeChanges::changedSince(mark), c.counted) << c.what;
+        // A change after a later mark is that mark's.
+        if (c.counted) {
+            const std::uint64_t later = ShapeChanges::mark();
+            EXPECT_FALSE(ShapeChanges::changedSince(later)) << c.what;
+            EXPECT_TRUE(ShapeChanges::changedSince(mark)) << c.what;
+        }
+    }
+    // The fields read as the values they hold.
+    preset->sortIndex = 12;
+    const std::uint16_t row = preset->sortIndex;
+    EXPECT_EQ(row, 12);
+    EXPECT_FALSE(preset->binFolder.lock());
+    EXPECT_EQ(folder->children.size(), 1u);
 }

@@ -314,6 +314,42 @@ TEST(PresetLibraryViewController, ReloadsSelectTheAdaptersRowsAndRowsTakeTheHeig
     EXPECT_EQ(table->selectedRowIndexes().size(), 1);
 }
 
+// Reloads of lists of other lengths whose rows' kinds differ place by place:
+// each row takes its kind's height, whatever the row at its place was before.
+TEST(PresetLibraryViewController, EveryReloadGivesEachRowTheHeightOfItsKind)
+{
+    Panel p;
+    p.load();
+    p.view.updateTableViewLayout(400);
+    const Rows rows{row(new UIPedalModel(UIPedalType::osmuth), "P", 0),
+                    row(new UIFolderModel, "F", 1),
+                    row(new UIPresetModel, "a", 2),
+                    row(new UIPresetModel, "b", 3),
+                    row(new UIFolderModel, "G", 4),
+                    row(new UIPresetModel, "c", 5),
+                    row(new UIBackupModel, "B", 6)};
+    const std::vector<int> heightOf{42, 42, 34, 34, 42, 34, 58};
+    p.adapter().updateDataTree(rows, std::nullopt);
+    OrvelTableView* table = p.view.mainTableView();
+    const std::vector<std::optional<std::vector<int>>> shown{
+        std::vector<int>{2, 3, 6}, std::vector<int>{0, 1, 4, 6}, std::vector<int>{3, 5}, std::nullopt,
+        std::vector<int>{1, 6},    std::vector<int>{1, 6},       std::vector<int>{},     std::nullopt};
+    for (std::size_t step = 0; step < shown.size(); ++step) {
+        SCOPED_TRACE(step);
+        p.adapter().filterUpdated(shown[step], shown[step].has_value());
+        std::vector<int> expected = heightOf;
+        if (shown[step]) {
+            expected.clear();
+            for (const int at : *shown[step])
+                expected.push_back(heightOf[static_cast<std::size_t>(at)]);
+        }
+        std::vector<int> heights;
+        for (int r = 0; r < table->numberOfRows(); ++r)
+            heights.push_back(table->rowHeight(r));
+        EXPECT_EQ(heights, expected);
+    }
+}
+
 TEST(PresetLibraryViewController, AFilterReloadKeepsTheCellsOfRowsStillShownWithHeightsByKindAndNewCounts)
 {
     Panel p;

@@ -1,5 +1,6 @@
-// The board draws only what changed: a knob, a switch, a lamp or a display
-// on one pedal draws the pixels about it, and that frame is the picture a
+// The board draws only what changed: a knob, a switch, a lamp, a display, a
+// caption or a pedal's state on one pedal, set or changed by the pointer,
+// draws the pixels about it, and that frame is the picture a
 // whole redraw of the same state gives, pixel for pixel; a change out of
 // sight draws nothing; a camera move draws the whole frame, with one sample
 // while it moves and the picture at rest as it was once it stops.
@@ -7,6 +8,8 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Pedal3DFactory.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Led3D.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/LedButton3D.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/SquareButton3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Toggle3D.h"
 
 #include "BoardWindow.h"
@@ -67,6 +70,30 @@ protected:
         EXPECT_EQ(board->engine()->lastDrawnRegion(), wholeFrame());
         return pair;
     }
+    // A node's projected centre in the window's points, where the pointer presses it.
+    QPoint centreOf(const G3D::ShapeObject& node) const
+    {
+        const QPointF centre = boardwindow::projectedBox(*board, node).center();
+        const QPointF down(centre.x(), board->metalView()->height() - centre.y());
+        return board->metalView()->mapTo(window.get(), down).toPoint();
+    }
+    // Every change of `cases` draws its own region, one frame, the picture a whole redraw gives.
+    template <typename Case>
+    void expectRegionsAsWholeRedraws(const Case& cases)
+    {
+        const QRect whole = wholeFrame();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            c.change();
+            const Pair pair = regionAndWhole();
+            EXPECT_EQ(pair.frames, 1);
+            EXPECT_FALSE(pair.drawn.isEmpty());
+            // The pixels about one control, not the frame.
+            EXPECT_LT(pair.drawn.width() * pair.drawn.height(), whole.width() * whole.height() / 8)
+                << pair.drawn.x() << ", " << pair.drawn.y();
+            EXPECT_EQ(differingPixels(pair.region, pair.whole), 0);
+        }
+    }
     QRect wholeFrame() const
     {
         const QSizeF size = board->engine()->screenSize();
@@ -108,30 +135,62 @@ TEST_F(RegionFrames, EachChangeDrawsItsRegionAsAWholeRedrawWould)
         ASSERT_TRUE(lamp);
         board->setSingleParameter(lamp->controlId(), lamp->getCurrentValue() == 0 ? 8 : 0, index, false);
     };
+    const auto stateOf = [](const Pedal3DPtr& pedal, qint64 value) {
+        const auto knob = firstOf<Knob3D>(*pedal);
+        return QMap<QString, qint64>{{knob ? knob->controlId().toLower() : QString(), value}};
+    };
     const Case cases[] = {
         {"the Halvorn's knob", [&] { knobTurn(halvorn, 0); }},
         {"the Parrow's knob", [&] { knobTurn(parrow, 1); }},
         {"the Parrow's lamp", [&] { lampBlink(parrow, 1); }},
         {"the Parrow's lamp again", [&] { lampBlink(parrow, 1); }},
         {"the Parrow's display", [&] { board->setPedalDisplay(1, QStringLiteral("42")); }},
+        {"the Parrow's captions",
+         [&] {
+             board->updateParam12ForPedal({"MIX", "TIME"}, 1);
+         }},
         {"the Cendral JQ's lamp", [&] { lampBlink(jq, 2); }},
         {"the Cendral JQ's screen", [&] { board->setPedalDisplay(2, QStringLiteral("HELLO")); }},
+        {"the Cendral JQ's state", [&] { board->updateCurrentStateForPedal(stateOf(jq, 1), 2); }},
+        {"the Cendral JQ's state back", [&] { board->updateCurrentStateForPedal(stateOf(jq, 0), 2); }},
         {"the Quor's switch", [&] { switchThrow(quor, 3); }},
         {"the Quor's switch back", [&] { switchThrow(quor, 3); }},
     };
-    const QRect whole = wholeFrame();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.change();
-        const Pair pair = regionAndWhole();
-        EXPECT_EQ(pair.frames, 1);
-        EXPECT_FALSE(pair.drawn.isEmpty());
-        // The pixels about one control, not the frame.
-        EXPECT_LT(pair.drawn.width() * pair.drawn.height(), whole.width() * whole.height() / 8)
-            << pair.drawn.x() << ", " << pair.drawn.y();
-        EXPECT_EQ(differingPixels(pair.region, pair.whole), 0);
-    }
+    expectRegionsAsWholeRedraws(cases);
     EXPECT_TRUE(scene3d::saveScreen(frame(), QStringLiteral("board-region-frames")));
+}
+
+TEST_F(RegionFrames, WhatThePointerChangesDrawsItsRegionAsAWholeRedrawWould)
+{
+    open(QSize(1280, 800));
+    board->setPresentationStyle(PedalPresentationStyle::allPedals);
+    const auto quor = Pedal3DFactory::createPedal(PedalType3D::Quor, 1, {});
+    const auto halvorn = Pedal3DFactory::createPedal(PedalType3D::Halvorn, 2, {});
+    show({quor, halvorn});
+    board->engine()->redrawAll();
+    frame();
+    const auto knob = firstOf<Knob3D>(*halvorn);
+    const auto lamp = firstOf<LedButton3D>(*halvorn);
+    ASSERT_TRUE(knob && lamp);
+    const auto hitOf = [](const std::shared_ptr<Toggle3D>& toggle) -> const G3D::ShapeObject& {
+        return toggle->altObjectToHit() ? *toggle->altObjectToHit() : *toggle;
+    };
+    const auto quorSwitch = firstOf<Toggle3D>(*quor);
+    const auto button = firstOf<SquareButton3D>(*halvorn);
+    ASSERT_TRUE(quorSwitch && button);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the Halvorn's knob dragged", [&] { pressAndDrag(centreOf(*knob), 40); }},
+        {"the Halvorn's knob dragged back", [&] { pressAndDrag(centreOf(*knob), -40); }},
+        {"the Halvorn's lamp button", [&] { pressAndDrag(centreOf(*lamp), 0); }},
+        {"the Halvorn's lamp button again", [&] { pressAndDrag(centreOf(*lamp), 0); }},
+        {"the Halvorn's button", [&] { pressAndDrag(centreOf(*button), 0); }},
+        {"the Quor's switch", [&] { pressAndDrag(centreOf(hitOf(quorSwitch)), 0); }},
+    };
+    expectRegionsAsWholeRedraws(cases);
 }
 
 TEST_F(RegionFrames, WhatChangesOutOfSightDrawsNothingAndACameraMoveDrawsAll)

@@ -125,6 +125,23 @@ void PedalBoard3D::engineCommit()
         engine_->commit();
 }
 
+void PedalBoard3D::engineCommit(const G3D::ShapeObject& pedal)
+{
+    if (is3DAvailable_ && engine_)
+        engine_->commit(pedal);
+}
+
+void PedalBoard3D::engineCommitInteracted()
+{
+    const auto scene = currentScene();
+    if (scene && interactedPedalIndex && *interactedPedalIndex >= 0 &&
+        static_cast<std::size_t>(*interactedPedalIndex) < scene->objects.size() &&
+        scene->objects[static_cast<std::size_t>(*interactedPedalIndex)])
+        engineCommit(*scene->objects[static_cast<std::size_t>(*interactedPedalIndex)]);
+    else
+        engineCommit();
+}
+
 void PedalBoard3D::setupViewPort(GestureView* view)
 {
     viewPort = view;
@@ -460,7 +477,7 @@ void PedalBoard3D::updateCurrentStateForPedal(const QMap<QString, qint64>& state
         return;
     // A state announced again unchanged draws no frame.
     if (const auto pedal = pedalLayout.getPedalShape(index); pedal && pedal->updateCurrentState(state))
-        engineCommit();
+        engineCommit(*pedal);
 }
 
 void PedalBoard3D::updateParam12ForPedal(const QStringList& captions, int index)
@@ -468,7 +485,7 @@ void PedalBoard3D::updateParam12ForPedal(const QStringList& captions, int index)
     if (const auto pedal = pedalLayout.getPedalShape(index)) {
         pedal->updateParam12(captions);
         if (engine_)
-            engine_->commit();
+            engine_->commit(*pedal);
     }
 }
 
@@ -483,7 +500,7 @@ void PedalBoard3D::setSingleParameter(const QString& id, qint64 value, int index
         control->setCurrentValue(value, false, flag);
     if (const auto glow = pedal->controls().value(id + QStringLiteral(" GLOW")))
         glow->setCurrentValue(value, false, flag);
-    engineCommit();
+    engineCommit(*pedal);
 }
 
 void PedalBoard3D::setPedalDisplay(int index, const QString& text)
@@ -496,7 +513,7 @@ void PedalBoard3D::setPedalDisplay(int index, const QString& text)
             return;
         shown = {display, text};
         display->changeState(text);
-        engineCommit();
+        engineCommit(*pedalList_[index]);
     }
 }
 
@@ -639,7 +656,7 @@ void PedalBoard3D::mouseDown(QPointF startPoint)
                     report(control->controlId(), 1);
                 } else {
                     button->toggleValue();
-                    engineCommit();
+                    engineCommit(*hit);
                     report(control->controlId(), control->getCurrentValue());
                 }
                 taken = true;
@@ -686,7 +703,7 @@ void PedalBoard3D::translation(QPointF, double, double y)
     // Back where it was grabbed, the knob takes its value from then again.
     knob->setCurrentValue(next, false, true);
     report(knob->controlId(), knob->getCurrentValue());
-    engineCommit();
+    engineCommitInteracted();
 }
 
 void PedalBoard3D::mouseUp(QPointF)
@@ -712,7 +729,7 @@ void PedalBoard3D::mouseUp(QPointF)
             button->singleTouch();
             report(id, activeLedButton->getCurrentValue() > 0 ? 1 : 0);
         }
-        engineCommit();
+        engineCommitInteracted();
         startTime = 0;
         activeLedButton.reset();
     }

@@ -133,6 +133,10 @@ private:
     };
 
     void engineCommit();
+    // A commit of what changed on one pedal: the engine looks at its nodes alone.
+    void engineCommit(const G3D::ShapeObject& pedal);
+    // A commit of what the pointer changed on the pedal it pressed.
+    void engineCommitInteracted();
     void removeOldObjects();
     void addPedal(G3D::Scene& scene, const Pedal3DPtr& pedal);
     void startScroll(float targetX);
