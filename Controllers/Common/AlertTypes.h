@@ -72,6 +72,8 @@ struct AlertTypes {
     std::string text;
     // updateRequired: the version the pedal runs, named in the message when known.
     std::string installed = {};
+    // libraryNotOpened: a library file is there, and was left as it was.
+    bool fileKept = false;
 
     static AlertTypes updateRequired(std::string version, std::string installed = {})
     {
@@ -84,7 +86,10 @@ struct AlertTypes {
     static AlertTypes updaterIsRunning(std::string name) { return {Kind::updaterIsRunning, std::move(name)}; }
     static AlertTypes libraryNotSaved(std::string reason) { return {Kind::libraryNotSaved, std::move(reason)}; }
     static AlertTypes libraryFileSetAside(std::string path) { return {Kind::libraryFileSetAside, std::move(path)}; }
-    static AlertTypes libraryNotOpened(std::string reason) { return {Kind::libraryNotOpened, std::move(reason)}; }
+    static AlertTypes libraryNotOpened(std::string reason, bool fileKept)
+    {
+        return {Kind::libraryNotOpened, std::move(reason), {}, fileKept};
+    }
     static AlertTypes backupIndexSetAside(std::string path) { return {Kind::backupIndexSetAside, std::move(path)}; }
     static AlertTypes presetsNotWritten(std::string slots) { return {Kind::presetsNotWritten, std::move(slots)}; }
 

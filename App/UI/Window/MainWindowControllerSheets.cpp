@@ -241,8 +241,8 @@ void MainWindowController::showLibraryNotOpened()
 {
     if (!screens_.libraryNotOpened)
         return;
-    if (const auto reason = screens_.libraryNotOpened())
-        showNotice(AlertTypes::libraryNotOpened(*reason));
+    if (const auto alert = screens_.libraryNotOpened())
+        showNotice(*alert);
 }
 
 void MainWindowController::writeButtonPressed(PedalPresetsWriteAsker* panel)
