@@ -170,7 +170,17 @@ bool RightPedalPanelInterractor::isWriteButtonEnabled() const
 
 void RightPedalPanelInterractor::deviceUpdatedSelector(const DevicePtr& device)
 {
-    if (!isCurrent(device) || !presenter_)
+    if (!presenter_)
+        return;
+    // No current pedal: the last one was closed, or discovery paused for the
+    // updater let go of every pedal. A report that came late, once another
+    // pedal was made current, leaves that one shown.
+    if (!device) {
+        if (!currentDevice())
+            presenter_->noDeviceUpdated();
+        return;
+    }
+    if (!isCurrent(device))
         return;
     presenter_->deviceUpdated(device);
     if (!device->isVirtual() && device->getState() == DeviceConnectionState::Connected)

@@ -17,6 +17,8 @@ public:
     virtual void awailableVersionUpdated(const Updater::Version& version, bool isNewer) = 0;
     virtual void deviceChannelUpdated(int channel) = 0;
     virtual void deviceUpdated(const std::shared_ptr<DC::BaseDevice>& device) = 0;
+    // There is no current pedal.
+    virtual void noDeviceUpdated() = 0;
     virtual void displayModeUpdatedFromDevice(int index) = 0;
     virtual void presetListUpdated(bool loading) = 0;
     virtual void updaterReadyToShow() = 0;

@@ -7,6 +7,10 @@
 // What the right panel shows of the current pedal, as the core builds it for
 // each change of the current pedal or of its connection.
 struct RightPedalPanelModel {
+    // False when there is no current pedal (the list is empty, or discovery
+    // is paused for the updater): the panel shows no pedal, and every other
+    // field keeps its default.
+    bool hasPedal = true;
     std::string deviceName;
     bool isHardwareConnected = false;
     // The MIDI channel counted from 1.

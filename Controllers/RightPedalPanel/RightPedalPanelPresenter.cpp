@@ -23,6 +23,15 @@ std::string upper(std::string text)
     return text;
 }
 
+// Guards the models' numbering: a model is read and numbered under it.
+std::mutex& numberingMutex()
+{
+    static std::mutex& numbering = *new std::mutex;
+    return numbering;
+}
+
+std::uint64_t lastSequence = 0;
+
 } // namespace
 
 RightPedalPanelPresenter::RightPedalPanelPresenter(RightPedalPanelInterractor* interactor) : interactor_(interactor) {}
@@ -63,9 +72,7 @@ std::shared_ptr<RightPedalPanelModel> RightPedalPanelPresenter::createModel(DC::
 {
     // The pedal is read and the model numbered in one step, so that the model
     // with the higher number holds the later reading.
-    static std::mutex& numbering = *new std::mutex;
-    static std::uint64_t lastSequence = 0;
-    std::lock_guard lock(numbering);
+    std::lock_guard lock(numberingMutex());
     auto model = std::make_shared<RightPedalPanelModel>();
     model->sequence = ++lastSequence;
     model->deviceName = device.getName();
@@ -90,10 +97,28 @@ std::shared_ptr<RightPedalPanelModel> RightPedalPanelPresenter::createModel(DC::
     return model;
 }
 
+std::shared_ptr<RightPedalPanelModel> RightPedalPanelPresenter::createNoPedalModel()
+{
+    std::lock_guard lock(numberingMutex());
+    auto model = std::make_shared<RightPedalPanelModel>();
+    model->sequence = ++lastSequence;
+    model->hasPedal = false;
+    return model;
+}
+
+void RightPedalPanelPresenter::noDeviceUpdated()
+{
+    std::shared_ptr<const RightPedalPanelModel> model = createNoPedalModel();
+    if (auto out = output())
+        out->deviceUpdated(std::move(model));
+}
+
 void RightPedalPanelPresenter::deviceUpdated(const std::shared_ptr<DC::BaseDevice>& device)
 {
-    if (!device)
+    if (!device) {
+        noDeviceUpdated();
         return;
+    }
     std::shared_ptr<const RightPedalPanelModel> model = createModel(*device);
     if (auto out = output())
         out->deviceUpdated(std::move(model));

@@ -54,6 +54,8 @@ public:
 
     // ---- from the interactor
     void deviceUpdated(const std::shared_ptr<DC::BaseDevice>& device) override;
+    // Reports the model of no pedal, numbered as the pedals' models are.
+    void noDeviceUpdated() override;
     void awailableVersionUpdated(const Updater::Version& version, bool isNewer) override;
     void updaterReadyToShow() override;
     void displayModeUpdatedFromDevice(int index) override;
@@ -78,6 +80,8 @@ public:
 
     // What the panel shows of a device.
     static std::shared_ptr<RightPedalPanelModel> createModel(DC::BaseDevice& device);
+    // What the panel shows when there is no current pedal.
+    static std::shared_ptr<RightPedalPanelModel> createNoPedalModel();
     std::shared_ptr<const Engines> suggestions() const { return suggestions_; }
 
 private:

@@ -1,16 +1,23 @@
 // The right pedal panel in the real main window on the real engine against
 // pedal-sim over JACK: the device strip and the settings of a Parrow, its
 // display mode set from the panel, READ and WRITE through their confirmation
-// sheets, and the panel once the pedal has gone.
+// sheets, and the panel once the pedal has gone; with two Osmuths, the panel
+// while the updater is open, once the current one went meanwhile, once the
+// last tab is closed and once a pedal is plugged back.
 
 #include "MainWindowJackSupport.h"
 
+#include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Models/PedalPreset.h"
 #include "UI/Common/Widgets/OrvelButton.h"
 #include "UI/Controllers/AlertMenu/AlertMenuViewController.h"
 #include "PedalPresetsJackSupport.h"
 #include "UI/Controllers/RightPedalPanel/RightPedalPanelViewController.h"
+#include "UI/Controllers/Updater/UpdaterWindow.h"
+#include "UI/Window/MainWindowController.h"
+#include "Updater/FirmwareRepository.h"
+#include "Updater/Version.h"
 #include "UI/Common/Widgets/ViewUtilities.h"
 #include "UI/Common/Seams/WindowHost.h"
 
@@ -45,6 +52,62 @@ AlertMenuViewController* shownAlert(MainWindowController* controller)
     const auto shown = controller->shownAlerts();
     return shown.isEmpty() ? nullptr : qobject_cast<AlertMenuViewController*>(shown.back());
 }
+
+// Answers every lookup with 9.90 on the asking thread: newer than every pedal here.
+class NewerRepository : public Updater::FirmwareRepository {
+public:
+    NewerRepository() : FirmwareRepository(Options{{}, {}, false, false}) {}
+    void getVersion(int, Callback callback) override
+    {
+        auto latest = std::make_shared<Updater::Version>();
+        latest->appRevision.major = 9;
+        latest->appRevision.minor = 90;
+        if (callback)
+            callback(latest);
+    }
+};
+
+// What the panel shows of its pedal: the strip, the UPDATE row and the
+// three buttons, as one line a failure prints.
+struct PanelLook {
+    QString name;
+    QString esn;
+    bool dot = false;
+    bool updateOffered = false;
+    bool badge = false;
+    bool read = false;
+    bool backup = false;
+
+    bool operator==(const PanelLook&) const = default;
+};
+
+PanelLook lookOf(RightPedalPanelViewController* panel)
+{
+    DeviceInfoTopPanel* strip = panel->deviceInfoTopPanel();
+    DeviceSettingsView* settings = panel->deviceSettingsView();
+    auto* row = settings->findChild<UpdateRowView*>();
+    return {strip->deviceName(),
+            settings->esnField().valueField->fullText(),
+            !strip->indicatorDeviceView()->isHidden(),
+            row && !row->isHidden() && !settings->updateField().valueField->isHidden() && settings->isUpdateActive(),
+            !strip->badgeView()->isHidden(),
+            panel->readButton()->isEnabled(),
+            panel->createBackupButton()->isEnabled()};
+}
+
+std::ostream& operator<<(std::ostream& out, const PanelLook& look)
+{
+    return out << look.name.toStdString() << " esn " << look.esn.toStdString() << (look.dot ? " dot" : "")
+               << (look.updateOffered ? " UPDATE" : "") << (look.badge ? " badge" : "") << (look.read ? " READ" : "")
+               << (look.backup ? " BACKUP" : "");
+}
+
+PanelLook connectedLook(const std::string& name, const std::string& serial)
+{
+    return {QString::fromStdString(name), QString::fromStdString(serial), true, true, true, true, true};
+}
+
+const PanelLook kNoPedalLook{QStringLiteral("NO PEDAL"), QStringLiteral("-")};
 
 bool listed(PedalPresetsAdapter* adapter)
 {
@@ -154,6 +217,77 @@ TEST(RightPedalPanelInTheWindow, ShowsAParrowReadsAndWritesItAndDimsWhenItGoes)
     EXPECT_FALSE(panel->createBackupButton()->isEnabled());
     EXPECT_TRUE(strip->indicatorDeviceView()->isHidden());
     EXPECT_EQ(strip->deviceName().toStdString(), app.device->getName());
+}
+
+// While the updater is open discovery lets go of every pedal: the panel shows
+// no pedal, not the one it was opened for. The current pedal unplugged
+// meanwhile, the other one is shown once the updater closes; its tab closed
+// too, no pedal; the first plugged back, that one.
+TEST(RightPedalPanelInTheWindow, ShowsNoPedalWhileThereIsNoCurrentOneAndThePedalThatIsCurrentAgain)
+{
+    E2E_JACK_BACKEND_OR_SKIP(backend);
+    int argc = 1;
+    char name[] = "e2e_tests";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    Updater::FirmwareRepository::setInstance(std::make_shared<NewerRepository>());
+    struct RepositoryReset {
+        ~RepositoryReset() { Updater::FirmwareRepository::setInstance(nullptr); }
+    } repositoryReset;
+    e2e::MainWindowOnJack app(backend, {}, "Osmuth:00:0500", 0x1303);
+    ASSERT_TRUE(app.found) << "the engine did not find the pedal\n" << app.discoveryReport();
+    auto* panel = app.screen<RightPedalPanelViewController>();
+    ASSERT_TRUE(panel);
+    const std::string first = app.serial;
+    const std::string osmuth = app.device->getName();
+    EXPECT_TRUE(app.pumpUntil([&] { return lookOf(panel) == connectedLook(osmuth, first); })) << lookOf(panel);
+
+    const std::string second = e2e::windowSerialFor(0x1303, "3E");
+    auto other = std::make_unique<e2e::SimProcess>(std::vector<std::string>{"Osmuth:00:0500:" + second});
+    ASSERT_TRUE(other->waitReady(15s)) << other->output();
+    ASSERT_TRUE(app.pumpUntil([&] {
+        const auto device = app.manager->getDevice(second);
+        return device && device->getState() == DeviceConnectionState::Connected;
+    })) << app.discoveryReport();
+    EXPECT_EQ(app.manager->getCurrentDevice(), app.device);
+
+    // SETTINGS, then UPDATE opens the updater: the pedals are let go of.
+    e2e::clickWidget(panel->deviceInfoTopPanel()->settingsChip());
+    ASSERT_TRUE(app.pumpUntil([&] {
+        return panel->settingsHeight() == RightPedalPanelViewController::settingsOpenHeight &&
+               !panel->deviceSettingsView()->isHidden();
+    }));
+    auto* row = panel->deviceSettingsView()->findChild<UpdateRowView*>();
+    ASSERT_TRUE(row);
+    e2e::clickWidget(row);
+    UpdaterWindow* updater = nullptr;
+    ASSERT_TRUE(app.pumpUntil([&] {
+        updater = app.controller->findChild<UpdaterWindow*>();
+        return updater && updater->viewModel() && !app.manager->getCurrentDevice();
+    })) << "the updater did not open";
+    EXPECT_TRUE(app.pumpUntil([&] { return lookOf(panel) == kNoPedalLook; })) << lookOf(panel);
+
+    // The current pedal goes while the updater is open; closed, the other one is found and shown.
+    app.sim.stop();
+    updater->closeButton()->click();
+    EXPECT_TRUE(app.pumpUntil([&] { return lookOf(panel) == connectedLook(osmuth, second); }, 180s))
+        << lookOf(panel) << "\n"
+        << app.discoveryReport();
+    const auto shown = app.manager->getCurrentDevice();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->getSerialNumber(), second);
+
+    // Its tab closed, there is no pedal.
+    app.manager->removeDeviceFromList(shown, nullptr);
+    EXPECT_TRUE(app.pumpUntil([&] { return lookOf(panel) == kNoPedalLook; })) << lookOf(panel);
+
+    // The first pedal plugged back is made current and shown.
+    e2e::SimProcess back({"Osmuth:00:0500:" + first});
+    ASSERT_TRUE(back.waitReady(15s)) << back.output();
+    EXPECT_TRUE(app.pumpUntil([&] { return lookOf(panel) == connectedLook(osmuth, first); }, 180s))
+        << lookOf(panel) << "\n"
+        << app.discoveryReport();
+    other.reset();
 }
 
 } // namespace

@@ -205,6 +205,51 @@ TEST(RightPanelEvents, APanelStartedOnceItsPedalWasFoundAndMadeCurrentShowsItCon
     EXPECT_TRUE(shown) << "the panel never showed the current pedal";
 }
 
+// No current pedal, whether its tab was closed or discovery's pause for the
+// updater let go of every pedal: the panel gets the model of no pedal, newer
+// than the pedal's. A late report of no pedal, once another pedal is current,
+// leaves that one shown.
+TEST(RightPanelEvents, NoCurrentPedalIsReportedAsNoPedal)
+{
+    const auto lastModel = [](PanelRig& rig) {
+        std::lock_guard lock(rig.output->mutex);
+        return rig.output->models.empty() ? nullptr : rig.output->models.back();
+    };
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "discovery paused" : "tab closed");
+        PanelRig rig;
+        auto pedal = makePedal(DC::Osmuth, "Osmuth", true);
+        ASSERT_TRUE(rig.makeCurrent(pedal));
+        const auto shown = lastModel(rig);
+        ASSERT_TRUE(shown && shown->hasPedal);
+        if (paused)
+            rig.manager().pauseScaner();
+        else
+            rig.manager().removeDeviceFromList(pedal, nullptr);
+        ASSERT_TRUE(rig.pump([&] {
+            const auto model = lastModel(rig);
+            return model && !model->hasPedal;
+        }));
+        const auto none = lastModel(rig);
+        EXPECT_GT(none->sequence, shown->sequence);
+        EXPECT_FALSE(none->isHardwareConnected);
+        EXPECT_EQ(none->serialNumber, "-");
+        EXPECT_EQ(none->firmwareVersion, "-");
+        EXPECT_TRUE(none->displayModes.empty());
+        if (paused)
+            rig.manager().resumeScaner();
+    }
+
+    PanelRig rig;
+    auto pedal = makePedal(DC::Osmuth, "Osmuth", true);
+    ASSERT_TRUE(rig.makeCurrent(pedal));
+    DC::Events::publish<EventName::CurrentDeviceChanges>(rig.bus(), DTO::CurrentDeviceChangedDTO{nullptr});
+    ASSERT_TRUE(rig.flush());
+    std::lock_guard lock(rig.output->mutex);
+    for (const auto& model : rig.output->models)
+        EXPECT_TRUE(model->hasPedal);
+}
+
 TEST(RightPanelEvents, CloseRemovesEverySubscription)
 {
     PanelRig rig;

@@ -186,6 +186,7 @@ std::shared_ptr<RightPanelDeviceInfoModel>
 RightPedalPanelPresenterWrapper::makeDeviceInfoModel(const RightPedalPanelModel& model)
 {
     auto info = std::make_shared<RightPanelDeviceInfoModel>();
+    info->hasPedal = model.hasPedal;
     info->name = text(model.deviceName);
     info->isConnected = model.isHardwareConnected;
     info->chField = text(model.channel);

@@ -340,6 +340,11 @@ void RightPedalPanelViewController::deviceInfoModelUpdated(std::shared_ptr<Right
 {
     if (!model)
         return;
+    hasPedal_ = model->hasPedal;
+    if (!model->hasPedal) {
+        showNoPedal();
+        return;
+    }
     settingsView_->update(model->chField, model->inField, model->outField, model->esnField, model->firmwareVersion,
                           model->latestFirmwareVersion, model->hasAvailableVersion, model->displayModes,
                           model->displayModeSelected);
@@ -357,6 +362,20 @@ void RightPedalPanelViewController::deviceInfoModelUpdated(std::shared_ptr<Right
     searchBar_->updateFilterIcon(false);
     if (filter_ && presenter)
         presenter->updatePresetFilter(filter_->wrapper());
+}
+
+void RightPedalPanelViewController::showNoPedal()
+{
+    // As at start: nothing of the pedal that was current stays, nor its
+    // update, and there is nothing to read, write or back up.
+    topPanel_->deviceDisconnected();
+    settingsView_->deviceDisconnected();
+    enableWriteReadBackupButtons(false);
+    hasDisplayModes_ = false;
+    if (settingsHeight() != settingsClosedHeight) {
+        settingsAnimation_->stop();
+        setSettingsHeight(settingsOpenHeight);
+    }
 }
 
 void RightPedalPanelViewController::setButton(OrvelButton* button, bool enabled)
@@ -382,7 +401,8 @@ void RightPedalPanelViewController::awailableFirmwareVersionUpdated(const QStrin
 {
     QPointer<RightPedalPanelViewController> self(this);
     performOnMainThread([self, version, isUpdateReady] {
-        if (!self)
+        // An answer for a pedal that is no longer there offers nothing.
+        if (!self || !self->hasPedal_)
             return;
         self->topPanel_->updateFirmwareButton(isUpdateReady);
         self->settingsView_->updateAwailableVersion(version, isUpdateReady);
@@ -391,6 +411,10 @@ void RightPedalPanelViewController::awailableFirmwareVersionUpdated(const QStrin
 
 void RightPedalPanelViewController::firmwareUpdatedBehind(const QString& version)
 {
+    // The updated pedal is read again once it is found: until then the panel
+    // may show no pedal, which has no firmware.
+    if (!hasPedal_)
+        return;
     settingsView_->updateFirmware(version);
     if (!settingsView_->isUpdateActive())
         topPanel_->updateFirmwareButton(false);

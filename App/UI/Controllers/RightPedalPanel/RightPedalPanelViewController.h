@@ -172,6 +172,8 @@ private:
     void embed(QWidget* controller, QWidget* container);
     void updateSelectedTab(SelectedTab tab);
     void enableWriteReadBackupButtons(bool connected);
+    // The strip, the settings and the buttons of no current pedal.
+    void showNoPedal();
     void setButton(OrvelButton* button, bool enabled);
     void slideSettings(int height);
     void placeFilterContainer();
@@ -188,6 +190,8 @@ private:
     IUpdaterWindow* updaterWindow_ = nullptr;
     QPointer<QWidget> updaterWidget_;
     bool hasDisplayModes_ = false;
+    // There is a current pedal (none at start).
+    bool hasPedal_ = false;
     // The current pedal is plugged in: WRITE, READ and CREATE BACKUP may act.
     bool connected_ = false;
     bool loaded_ = false;

@@ -167,6 +167,7 @@ void DeviceInfoTopPanel::deviceDisconnected()
     showName();
     indicator_->hide();
     firmwareButton_->hide();
+    updateFirmwareButton(false);
 }
 
 void DeviceInfoTopPanel::toggleSettings()

@@ -378,7 +378,12 @@ void DeviceSettingsView::displayModeUpdateUI(int index)
         styleModeButton(button, button->property("tag").toInt() == index);
 }
 
-void DeviceSettingsView::deviceDisconnected() { setFieldsToDefaultValues(); }
+void DeviceSettingsView::deviceDisconnected()
+{
+    // Rebuilt without the display modes of the pedal that went, and with no
+    // update to offer.
+    update(defaultValue, defaultValue, defaultValue, defaultValue, defaultValue, defaultValue, false, {}, 0);
+}
 
 void DeviceSettingsView::setFieldsToDefaultValues()
 {

@@ -100,6 +100,7 @@ public:
     void updateFirmware(const QString& firmware);
     // Shows the button of that index selected; nothing without a mode row.
     void displayModeUpdateUI(int index);
+    // No pedal: every value "-", no display modes, no UPDATE row.
     void deviceDisconnected();
 
     // The actions of the mode buttons and of the UPDATE row.

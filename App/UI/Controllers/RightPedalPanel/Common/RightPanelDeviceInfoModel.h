@@ -8,6 +8,9 @@
 // as a snapshot.
 class RightPanelDeviceInfoModel {
 public:
+    // False when there is no current pedal: the panel shows "NO PEDAL" as at
+    // start, and the other fields are not read.
+    bool hasPedal = true;
     QString name;
     bool isConnected = false;
     // The MIDI channel counted from 1, or "-".

@@ -481,6 +481,66 @@ TEST(RightPedalPanelView, TheSettingsBlockSlidesOnlyWhenOpened)
     ASSERT_TRUE(screen.waitSettings(0));
 }
 
+// The last pedal's tab closed: the panel looks as it does at start, without
+// the modes, the update and the buttons of the pedal that was shown; a late
+// firmware answer or installed version is not put on it; the next current
+// pedal is shown again.
+TEST(RightPedalPanelView, NoCurrentPedalShowsNoPedalAsAtStart)
+{
+    PanelScreen screen;
+    screen.panel.resize(264, 700);
+    screen.panel.show();
+    auto pedal = makePedal(DC::Parrow, "Parrow", true);
+    ASSERT_TRUE(screen.makeCurrent(pedal, "Parrow"));
+    screen.panel.deviceInfoModelUpdated(screen.model(true, modes({"BPM", "MS", "NAME"})));
+    screen.panel.showDeviceSettingsToggled(true);
+    ASSERT_TRUE(screen.waitSettings(136));
+    screen.panel.awailableFirmwareVersionUpdated(QStringLiteral("2.10"), true);
+    DeviceInfoTopPanel* strip = screen.panel.deviceInfoTopPanel();
+    DeviceSettingsView* settings = screen.panel.deviceSettingsView();
+    ASSERT_TRUE(screen.pump([&] {
+        QCoreApplication::processEvents();
+        return settings->isUpdateActive() && !strip->badgeView()->isHidden();
+    }));
+
+    screen.recorder.manager->removeDeviceFromList(pedal, nullptr);
+    ASSERT_TRUE(screen.pump([&] {
+        QCoreApplication::processEvents();
+        return strip->deviceName() == QStringLiteral("NO PEDAL");
+    }));
+    const auto looksEmpty = [&] {
+        EXPECT_TRUE(strip->indicatorDeviceView()->isHidden());
+        EXPECT_TRUE(strip->badgeView()->isHidden());
+        EXPECT_EQ(settings->displayModeField(), nullptr);
+        EXPECT_FALSE(settings->isUpdateActive());
+        EXPECT_TRUE(settings->updateField().valueField->isHidden());
+        for (const FieldInfoObject* field : {&settings->chField(), &settings->esnField(), &settings->firmwareField()})
+            EXPECT_EQ(field->valueField->fullText(), QStringLiteral("-"));
+        for (QWidget* button : {screen.panel.readButton(), screen.panel.writeButton(),
+                                static_cast<QWidget*>(screen.panel.createBackupButton())})
+            EXPECT_FALSE(button->isEnabled());
+    };
+    looksEmpty();
+    EXPECT_EQ(screen.panel.settingsHeight(), 108);
+    EXPECT_TRUE(screentest::saveScreen(screen.panel, "right-panel-no-pedal"));
+
+    screen.panel.awailableFirmwareVersionUpdated(QStringLiteral("2.10"), true);
+    screen.panel.firmwareUpdatedBehind(QStringLiteral("2.10"));
+    bool flushed = false;
+    QTimer::singleShot(0, [&] { flushed = true; });
+    ASSERT_TRUE(screen.pump([&] {
+        QCoreApplication::processEvents();
+        return flushed;
+    }));
+    looksEmpty();
+
+    auto next = makePedal(DC::Osmuth, "Osmuth", true);
+    ASSERT_TRUE(screen.makeCurrent(next, "Osmuth"));
+    EXPECT_FALSE(strip->indicatorDeviceView()->isHidden());
+    EXPECT_EQ(settings->esnField().valueField->fullText(), QStringLiteral("Osmuth-esn"));
+    EXPECT_TRUE(screen.panel.readButton()->isEnabled());
+}
+
 TEST(RightPedalPanelView, SearchAndFilterReachThePresetList)
 {
     PanelScreen screen;
