@@ -161,14 +161,15 @@ bool isPRJQMultiConfigTime(const std::string& name)
 void EditorModel::fillWithValues(const std::map<std::string, std::int32_t>& values, bool presetLoad)
 {
     auto copy = values;
-    for (const auto& [key, parameter] : virtualParameterMapIn) {
-        if (const auto found = copy.find(key); found != copy.end()) {
-            const std::int32_t mapped = parameter.mapping(found->second);
-            copy[parameter.name] = mapped;
-        }
-    }
     {
         std::lock_guard lock(inputMutex_);
+        dropAwaitingHandover(copy);
+        for (const auto& [key, parameter] : virtualParameterMapIn) {
+            if (const auto found = copy.find(key); found != copy.end()) {
+                const std::int32_t mapped = parameter.mapping(found->second);
+                copy[parameter.name] = mapped;
+            }
+        }
         pending_.presetLoad = pending_.presetLoad || presetLoad;
         if (!pending_.values) {
             pending_.values = std::move(copy);
@@ -186,6 +187,20 @@ void EditorModel::fillWithValues(const std::map<std::string, std::int32_t>& valu
         }
     }
     loops_->want(Loops::Input);
+}
+
+void EditorModel::dropAwaitingHandover(std::map<std::string, std::int32_t>& values) const
+{
+    if (awaitingHandover_.empty())
+        return;
+    for (auto it = values.begin(); it != values.end();) {
+        std::string lowered = it->first;
+        lowercase(&lowered);
+        if (awaitingHandover_.count(lowered) != 0)
+            it = values.erase(it);
+        else
+            ++it;
+    }
 }
 
 void EditorModel::fillWithExpression(const std::map<std::string, ExpressionParam>& expressions)

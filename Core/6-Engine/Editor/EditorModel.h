@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,6 +178,10 @@ private:
     bool takeOutput(OutputBatch& batch);
     void applyInput(InputBatch batch);
     void applyValues(const std::map<std::string, std::int32_t>& values, bool presetLoad);
+    // The output loop handed these values to the pedal: its reports show them from now on.
+    void handedOver(const std::vector<std::string>& names);
+    // Drops from `values` what the pedal told of a value changed here and not yet handed to it.
+    void dropAwaitingHandover(std::map<std::string, std::int32_t>& values) const;
     void applyExpressions(const std::map<std::string, ExpressionParam>& expressions);
     // On the main thread: the report copied into the records of unlocked bound
     // controls whose flag, heel or toe differ, and those controls told.
@@ -212,6 +217,10 @@ private:
     // Lock order: inputMutex_ before outputMutex_; only the output loop holds both.
     std::mutex inputMutex_;
     InputBatch pending_; // guarded by inputMutex_
+    // The names, in lower case, of values changed here and not yet handed to
+    // the pedal: until they are, a report of the pedal tells the value it had
+    // before the change and is not shown. Guarded by inputMutex_.
+    std::set<std::string> awaitingHandover_;
     std::mutex outputMutex_;
     // Guarded by outputMutex_, callbacks included.
     std::optional<std::map<std::string, std::int32_t>> outgoingAssignements_;

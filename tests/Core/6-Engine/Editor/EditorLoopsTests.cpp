@@ -280,6 +280,36 @@ TEST_F(EditorLoops, AReportLandingDuringASendLeavesTheSentValue)
     EXPECT_EQ(sent(), Log{"value Mix 9"});
 }
 
+// What the pedal reports of a value changed here before the change is handed
+// to it is the value it had before: neither a report queued when the change
+// is made nor one coming while the output loop hands it over is shown, in
+// whatever letter case it names the parameter. Once handed over, its reports
+// show again; the other names of a report show throughout.
+TEST_F(EditorLoops, AReportOlderThanTheHandoverOfAChangeLeavesTheChange)
+{
+    Gate input;
+    level->onDeviceChange = [&input] { input.holdOnce(); };
+    model->fillWithValues({{"Level", 1}});
+    input.entered.wait();
+    model->fillWithValues({{"mix", 4}, {"Tone", 4}});
+    Gate output;
+    model->subscribeToUpdates([&](std::string name, std::int32_t v) {
+        output.holdOnce();
+        out.add("value " + name + " " + std::to_string(v));
+    });
+    mix->setValueToDevice(9, true);
+    input.released.count_down();
+    output.entered.wait();
+    report({{"Mix", 5}, {"Tone", 6}});
+    EXPECT_EQ(mix->value, 9);
+    EXPECT_EQ(tone->value, 6);
+
+    output.released.count_down();
+    EXPECT_EQ(sent(), Log{"value Mix 9"});
+    report({{"mix", 7}});
+    EXPECT_EQ(mix->value, 7);
+}
+
 TEST_F(EditorLoops, ValuesOfOnePeriodLeaveOnceAndNothingAfterUnsubscribe)
 {
     Gate valueGate;
