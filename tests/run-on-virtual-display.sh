@@ -18,7 +18,8 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT
 
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$dir/display" >"$dir/server.log" 2>&1 &
+# ORVEL_VIRTUAL_SCREEN gives another size and depth (2560x1600x24).
+Xvfb -displayfd 3 -screen 0 "${ORVEL_VIRTUAL_SCREEN:-1600x1000x24}" -nolisten tcp 3>"$dir/display" >"$dir/server.log" 2>&1 &
 server=$!
 number=""
 read -r number <"$dir/display" || true

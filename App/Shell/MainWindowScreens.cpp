@@ -80,7 +80,12 @@ MainWindowController::Screens MainWindowController::factoryScreens(ControllerFac
     };
     screens.closeScreen = [factory](QWidget* controller) { factory()->close(controller); };
     screens.libraryFileSetAside = [] { return DataBase::shared().takeSetAsideFile(); };
-    screens.libraryNotOpened = [] { return DataBase::shared().takeOpenFailure(); };
+    screens.libraryNotOpened = []() -> std::optional<AlertTypes> {
+        const auto failure = DataBase::shared().takeOpenFailure();
+        if (!failure)
+            return std::nullopt;
+        return AlertTypes::libraryNotOpened(failure->reason, failure->fileKept);
+    };
     screens.debugMode = updaterDebugMode();
     screens.sheets = shellSheets();
     return screens;

@@ -1000,10 +1000,20 @@ DCError DataBase::start(DatabaseStartOption option)
 {
     const DCError error = open(option);
     // The former container's file is looked for, not expected.
-    if (option != DatabaseStartOption::Sandbox)
-        noteOpened(error.code == DCErrorNone
-                       ? std::nullopt
-                       : std::optional<std::string>(error.description ? error.description : "no library file"));
+    if (option == DatabaseStartOption::Sandbox)
+        return error;
+    if (error.code == DCErrorNone) {
+        noteOpened(std::nullopt);
+        return error;
+    }
+    OpenFailure failure;
+    failure.reason = error.description ? error.description : "";
+    const auto location = url(option);
+    std::error_code missing;
+    failure.fileKept = location && fs::exists(*location, missing);
+    if (failure.reason.empty())
+        failure.reason = location ? "the file " + *location + " could not be opened" : dataFolderProblem();
+    noteOpened(std::move(failure));
     return error;
 }
 
@@ -1173,13 +1183,19 @@ std::optional<std::string> DataBase::takeSetAsideFile()
     return std::exchange(setAsideFile, std::nullopt);
 }
 
-void DataBase::noteOpened(std::optional<std::string> failure)
+std::string DataBase::dataFolderProblem() const
+{
+    const std::string problem = folders ? folders->applicationSupportFolderProblem() : std::string();
+    return problem.empty() ? "no data folder is available" : problem;
+}
+
+void DataBase::noteOpened(std::optional<OpenFailure> failure)
 {
     std::lock_guard lock(realmMutex);
     openFailure = std::move(failure);
 }
 
-std::optional<std::string> DataBase::takeOpenFailure()
+std::optional<DataBase::OpenFailure> DataBase::takeOpenFailure()
 {
     std::lock_guard lock(realmMutex);
     return std::exchange(openFailure, std::nullopt);

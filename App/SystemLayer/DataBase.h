@@ -92,10 +92,15 @@ public:
     // Where a start kept the file it could not read (another schema, or no
     // database at all) before it began an empty one; asked once, none afterwards.
     std::optional<std::string> takeSetAsideFile();
-    // What the store said when the last start could not open its file (a
-    // full or read-only file system); asked once, none afterwards and none
-    // after a start that opened it.
-    std::optional<std::string> takeOpenFailure();
+    // Why the last start could not open its file (a data folder that cannot
+    // be made, a full or read-only file system), in the store's own words,
+    // and whether a file was there, which was left as it was; asked once,
+    // none afterwards and none after a start that opened it.
+    struct OpenFailure {
+        std::string reason;
+        bool fileKept = false;
+    };
+    std::optional<OpenFailure> takeOpenFailure();
 
     // True when no record read from the former container waits to be written.
     // Waits for the work queued before it.
@@ -109,10 +114,12 @@ private:
     std::shared_ptr<Connection> handle() const;
     void setHandle(std::shared_ptr<Connection> connection);
     void migrateSandbox(DatabaseStartOption option, const std::shared_ptr<Connection>& connection);
+    // Why there is no data folder to keep the file in.
+    std::string dataFolderProblem() const;
     // Logs and keeps the new name of a file that `path` was moved to; nothing for an empty name.
     void noteSetAside(const std::string& path, const std::string& keptAs);
     // Keeps what a start that could not open the file said; an opened file clears it.
-    void noteOpened(std::optional<std::string> failure);
+    void noteOpened(std::optional<OpenFailure> failure);
     // Queues `work` with the handle read now; reports 99 at once when there is none.
     void withHandle(std::function<void(const std::shared_ptr<Connection>&)> work,
                     const std::function<void()>& noHandle);
@@ -121,7 +128,7 @@ private:
     mutable std::mutex realmMutex;
     std::shared_ptr<Connection> realm;
     std::optional<std::string> setAsideFile;
-    std::optional<std::string> openFailure;
+    std::optional<OpenFailure> openFailure;
     // Read and written on the store queue only.
     std::vector<PresetRealmObject> sandboxPresets;
     std::vector<NodeRealmObject> sandboxNodeList;

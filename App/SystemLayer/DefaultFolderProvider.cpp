@@ -111,6 +111,19 @@ std::string LinuxDefaultFolderProvider::getApplicationSupportFolder() const
     return dataFolder;
 }
 
+std::string LinuxDefaultFolderProvider::applicationSupportFolderProblem() const
+{
+    if (dataFolder.empty())
+        return "there is no data folder: neither HOME nor XDG_DATA_HOME is set";
+    std::error_code error;
+    std::filesystem::create_directories(dataFolder, error);
+    if (std::filesystem::is_directory(dataFolder))
+        return {};
+    if (!error)
+        return "the data folder " + dataFolder + " is not a folder";
+    return "the data folder " + dataFolder + " could not be made: " + error.message();
+}
+
 std::shared_ptr<LinuxDefaultFolderProvider> LinuxDefaultFolderProvider::shared()
 {
     static const auto instance = std::make_shared<LinuxDefaultFolderProvider>();

@@ -34,6 +34,10 @@ public:
 
     // The application-support folder, made on first use; empty when it cannot be made.
     std::string getApplicationSupportFolder() const;
+    // Why getApplicationSupportFolder gives none, in words ("the data folder
+    // /home/me/.local/share/Orvel could not be made: Permission denied");
+    // empty when it gives one.
+    std::string applicationSupportFolderProblem() const;
     // Not made and not checked.
     std::string getFormerContainerFolder() const { return formerContainerFolder; }
 

@@ -2,6 +2,7 @@
 
 #include "DeviceManager/MidiDevice/MidiIO.h"
 #include "SystemLayer/DefaultFolderProvider.h"
+#include "SystemLayer/MidiServiceStatus.h"
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "SystemLayer/OSAL/Network/GoogleHTTPClient.h"
@@ -40,7 +41,11 @@ std::shared_ptr<MidiIO::Backend> midiBackendFromSettings()
     if (!api) {
         qWarning().noquote() << "Unknown MIDI service \"" + value + "\" in " + where +
                                     " (alsa or jack): no MIDI port is opened";
+        MidiServiceStatus::shared().setUnknownService(value, settings.fileName());
         return MidiIO::makeDummyBackend();
     }
-    return MidiIO::makeRtMidiBackend(*api, ("the MIDI service is chosen by " + where).toStdString());
+    auto backend = MidiIO::makeRtMidiBackend(*api, ("the MIDI service is chosen by " + where).toStdString());
+    // The window says it too while the service cannot be reached.
+    MidiServiceStatus::shared().follow(*backend, settings.fileName());
+    return backend;
 }

@@ -19,4 +19,5 @@ PlatformServices linuxPlatformServices();
 // RtMidi over the service the setting midi/api names ("alsa", the default, or
 // "jack", in any case). An unknown value is reported in one line naming the
 // setting and its file, and gives the dummy back end, which opens no port.
+// The window's MIDI service line (MidiServiceStatus) follows what it gives.
 std::shared_ptr<MidiIO::Backend> midiBackendFromSettings();

@@ -87,12 +87,17 @@ std::optional<AlertDescription> AlertTypes::description() const
                                 "THE FILE WAS KEPT AS " + text, true, true, false, "OK");
     case Kind::libraryNotOpened:
         return AlertDescription("LIBRARY NOT OPENED", "THE LIBRARY COULD NOT BE OPENED: " + text,
-                                "THE FILE WAS KEPT AS IT IS. NOTHING CAN BE SAVED TO THE LIBRARY", true, true, false,
-                                "OK");
+                                fileKept ? "THE FILE WAS KEPT AS IT IS. NOTHING CAN BE SAVED TO THE LIBRARY"
+                                         : "NOTHING CAN BE SAVED TO THE LIBRARY",
+                                true, true, false, "OK");
     case Kind::backupIndexSetAside:
         // The path as it is, as above.
         return AlertDescription("BACKUPS NOT READ", "THE BACKUP LIST COULD NOT BE READ. AN EMPTY LIST WAS STARTED.",
                                 "THE FILE WAS KEPT AS " + text, true, true, false, "OK");
+    case Kind::presetsNotWritten:
+        // The slots as the list shows them: their names are not changed to capitals.
+        return AlertDescription("PRESETS NOT WRITTEN", "THE PEDAL DID NOT STORE " + text + ".",
+                                "THE CHANGES STAY MARKED: WRITE SENDS THEM AGAIN", true, true, false, "OK");
     }
     return std::nullopt;
 }

@@ -65,12 +65,15 @@ struct AlertTypes {
         libraryFileSetAside, // text: where the unreadable library file was kept
         libraryNotOpened,    // text: what the store said
         backupIndexSetAside, // text: where the unreadable backup index was kept
+        presetsNotWritten,   // text: the slots a write did not store, as the list shows them
     };
 
     Kind kind = Kind::quitOrvel;
     std::string text;
     // updateRequired: the version the pedal runs, named in the message when known.
     std::string installed = {};
+    // libraryNotOpened: a library file is there, and was left as it was.
+    bool fileKept = false;
 
     static AlertTypes updateRequired(std::string version, std::string installed = {})
     {
@@ -83,8 +86,12 @@ struct AlertTypes {
     static AlertTypes updaterIsRunning(std::string name) { return {Kind::updaterIsRunning, std::move(name)}; }
     static AlertTypes libraryNotSaved(std::string reason) { return {Kind::libraryNotSaved, std::move(reason)}; }
     static AlertTypes libraryFileSetAside(std::string path) { return {Kind::libraryFileSetAside, std::move(path)}; }
-    static AlertTypes libraryNotOpened(std::string reason) { return {Kind::libraryNotOpened, std::move(reason)}; }
+    static AlertTypes libraryNotOpened(std::string reason, bool fileKept)
+    {
+        return {Kind::libraryNotOpened, std::move(reason), {}, fileKept};
+    }
     static AlertTypes backupIndexSetAside(std::string path) { return {Kind::backupIndexSetAside, std::move(path)}; }
+    static AlertTypes presetsNotWritten(std::string slots) { return {Kind::presetsNotWritten, std::move(slots)}; }
 
     int tag() const { return static_cast<int>(kind); }
 

@@ -12,4 +12,22 @@ std::string uniqueName(const std::string& base, const std::vector<std::string>& 
     return candidate;
 }
 
+NameSet::NameSet(const std::vector<std::string>& names) : taken_(names.begin(), names.end()) {}
+
+std::string NameSet::take(const std::string& base, bool dcStyle)
+{
+    std::string candidate = base;
+    if (taken_.count(candidate)) {
+        int& n = nextSuffix_[(dcStyle ? "(" : " ") + base];
+        n = std::max(n, 1);
+        for (;; ++n) {
+            candidate = dcStyle ? base + " (" + std::to_string(n) + ")" : base + " " + std::to_string(n);
+            if (!taken_.count(candidate))
+                break;
+        }
+    }
+    taken_.insert(candidate);
+    return candidate;
+}
+
 } // namespace PresetNaming

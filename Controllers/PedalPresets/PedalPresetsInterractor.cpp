@@ -95,6 +95,7 @@ void PedalPresetsInterractor::start()
     ORVEL_PRESETS_SUBSCRIBE(DeviceConnectionUpdated, deviceConnectionUpdatedSelector);
     ORVEL_PRESETS_SUBSCRIBE(CopyBufferUpdated, copyBufferUpdatedSelector);
     ORVEL_PRESETS_SUBSCRIBE(DevicePresetLoadedToVector, presetLoadedToVectorSelector);
+    ORVEL_PRESETS_SUBSCRIBE(PresetsNotWritten, presetsNotWrittenSelector);
 #undef ORVEL_PRESETS_SUBSCRIBE
 }
 
@@ -457,4 +458,17 @@ void PedalPresetsInterractor::presetLoadedToVectorSelector(const DTO::PatchOrBac
 {
     if (presenter)
         presenter->presetLoadedToVector(record.fileName);
+}
+
+// Said whichever pedal the list shows now: the pedal whose write it was may
+// have gone meanwhile.
+void PedalPresetsInterractor::presetsNotWrittenSelector(const DTO::PresetsNotWrittenDTO& record)
+{
+    if (!presenter || record.numbers.empty())
+        return;
+    std::vector<std::pair<std::int32_t, std::string>> slots;
+    for (std::size_t i = 0; i < record.numbers.size(); ++i)
+        slots.emplace_back(record.numbers[i], i < record.names.size() ? record.names[i] : std::string());
+    const auto type = record.device ? static_cast<std::int32_t>(record.device->deviceType()) : -1;
+    presenter->presetsNotWritten(type, slots);
 }

@@ -89,6 +89,7 @@ public:
     void deviceConnectionUpdatedSelector(const DTO::DeviceConnectionUpdatedDTO& record);
     void copyBufferUpdatedSelector(const DTO::CopyBufferUpdatedDTO& record);
     void presetLoadedToVectorSelector(const DTO::PatchOrBackupLoadedToVectorDTO& record);
+    void presetsNotWrittenSelector(const DTO::PresetsNotWrittenDTO& record);
 
 private:
     static std::shared_ptr<DeviceManager> deviceManager();

@@ -22,6 +22,7 @@ void takeContent(PedalPreset& target, const Preset& source)
 {
     target.setName(source.getName(), false);
     target.setJsonParameters(source.getJsonParameters());
+    target.setMembersFilledIn(source.membersFilledIn());
     PresetOps::setEngine(target, PresetOps::engine(source));
 }
 
@@ -90,7 +91,7 @@ void PedalPresetsInterractor::paste(int target)
         if (unique != name)
             slot->setName(unique, true);
         PresetOps::setNumber(*slot, row);
-        slot->setIsChanged(true, "PedalPresetsInterractor::paste");
+        slot->markSlotEdit("PedalPresetsInterractor::paste");
         if (presenter)
             presenter->presetUpdated(slot);
         if (device) {
@@ -115,7 +116,7 @@ void PedalPresetsInterractor::rename(int row, const std::string& name)
     if (PresetOps::isBlank(*slot) && model.device)
         model.device->fillFromCurrentState(slot);
     slot->setName(name, true);
-    slot->setIsChanged(true, "PedalPresetsInterractor::rename");
+    slot->markSlotEdit("PedalPresetsInterractor::rename");
     if (presenter)
         presenter->presetUpdated(slot);
     const auto renamed = slot;
@@ -161,7 +162,7 @@ void PedalPresetsInterractor::copyFromPresetLibrary(int target)
             takeContent(*slot, *copy);
             PresetOps::setUuid(*slot, copy->uuid);
             PresetOps::setNumber(*slot, row);
-            slot->setIsChanged(true, "PedalPresetsInterractor::copyFromPresetLibrary:1");
+            slot->markSlotEdit("PedalPresetsInterractor::copyFromPresetLibrary:1");
             if (presenter)
                 presenter->presetUpdated(slot);
         } else if (copy->source == PresetSource::DEVICE_STORAGE || copy->source == PresetSource::UNDEFINED) {
@@ -181,7 +182,7 @@ void PedalPresetsInterractor::copyFromPresetLibrary(int target)
                     takeContent(*slot, *source);
                     PresetOps::setUuid(*slot, CoreTypes::generateUUID());
                     PresetOps::setNumber(*slot, row);
-                    slot->setIsChanged(true, "PedalPresetsInterractor::copyFromPresetLibrary:4");
+                    slot->markSlotEdit("PedalPresetsInterractor::copyFromPresetLibrary:4");
                     if (presenter)
                         presenter->presetUpdated(slot);
                 }
@@ -190,13 +191,13 @@ void PedalPresetsInterractor::copyFromPresetLibrary(int target)
                 takeContent(*slot, *source);
                 PresetOps::setUuid(*slot, source->uuid);
                 slot->setNumber(row, true);
-                slot->setIsChanged(true, "PedalPresetsInterractor::copyFromPresetLibrary:2");
+                slot->markSlotEdit("PedalPresetsInterractor::copyFromPresetLibrary:2");
                 if (presenter)
                     presenter->presetUpdated(slot);
                 takeContent(*source, *snapshot);
                 PresetOps::setUuid(*source, snapshot->uuid);
                 source->setNumber(sourceRow, true);
-                source->setIsChanged(true, "PedalPresetsInterractor::copyFromPresetLibrary:3");
+                source->markSlotEdit("PedalPresetsInterractor::copyFromPresetLibrary:3");
                 if (model.device) {
                     const int active = model.device->getCurrentStatePtr()->mCurrentPresetNumber.load();
                     if (row == active)

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class PedalPresetFilter;
 
@@ -24,6 +26,9 @@ public:
     virtual const std::shared_ptr<PedalPresetFilter>& getFilter() const = 0;
     virtual void modelUpdated(const PedalPresetsModel& model, std::uint16_t slotCount) = 0;
     virtual void presetLoadedToVector(const std::string& fileName) = 0;
+    // A write of a pedal of `pedalType` did not store these slots: number and name each.
+    virtual void presetsNotWritten(std::int32_t pedalType,
+                                   const std::vector<std::pair<std::int32_t, std::string>>& slots) = 0;
     virtual void presetUpdated(const std::shared_ptr<PedalPreset>& preset) = 0;
     virtual void selectionUpdated(int row) = 0;
     virtual void selectionUpdated(bool selected) = 0;

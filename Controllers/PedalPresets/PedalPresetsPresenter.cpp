@@ -94,6 +94,10 @@ void PedalPresetsPresenter::registerPresetLoadedToVectorCallback(std::function<v
 {
     presetLoadedToVectorCallback = std::move(callback);
 }
+void PedalPresetsPresenter::registerPresetsNotWrittenCallback(std::function<void(std::int32_t, NotWritten)> callback)
+{
+    presetsNotWrittenCallback = std::move(callback);
+}
 void PedalPresetsPresenter::registerBackupCreatedCloseCalllback(std::function<void(bool)>) {}
 
 // ---- commands ----
@@ -183,6 +187,10 @@ void PedalPresetsPresenter::updatePresetState(const std::map<std::int32_t, Prese
 void PedalPresetsPresenter::presetLoadedToVector(const std::string& fileName)
 {
     call(presetLoadedToVectorCallback, fileName);
+}
+void PedalPresetsPresenter::presetsNotWritten(std::int32_t pedalType, const NotWritten& slots)
+{
+    call(presetsNotWrittenCallback, pedalType, slots);
 }
 void PedalPresetsPresenter::backupProgressUpdated(float fraction, const std::string& message)
 {

@@ -47,6 +47,8 @@ public:
     void
     registerAutocompleteUpdatedCallback(std::function<void(std::shared_ptr<std::vector<PresetEngine>>, bool)> callback);
     void registerPresetLoadedToVectorCallback(std::function<void(std::string)> callback);
+    using NotWritten = std::vector<std::pair<std::int32_t, std::string>>;
+    void registerPresetsNotWrittenCallback(std::function<void(std::int32_t, NotWritten)> callback);
     // Kept for the bridge's interface; it stores nothing.
     void registerBackupCreatedCloseCalllback(std::function<void(bool)> callback);
 
@@ -89,6 +91,7 @@ public:
     void currentPresetChanged(bool changed);
     void updatePresetState(const std::map<std::int32_t, PresetState>& states) override;
     void presetLoadedToVector(const std::string& fileName) override;
+    void presetsNotWritten(std::int32_t pedalType, const NotWritten& slots) override;
     void backupProgressUpdated(float fraction, const std::string& message) override;
     void backupCreated(bool success) override;
 
@@ -124,6 +127,7 @@ private:
     std::function<void(bool)> currentDeviceConnectionUpdatedCallback;
     std::function<void(std::shared_ptr<std::vector<PresetEngine>>, bool)> autocompleteUpdatedCallback;
     std::function<void(std::string)> presetLoadedToVectorCallback;
+    std::function<void(std::int32_t, NotWritten)> presetsNotWrittenCallback;
 
     PedalPresetsModel model;
     std::uint16_t slotCount = 0;

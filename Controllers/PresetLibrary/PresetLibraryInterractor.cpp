@@ -112,12 +112,15 @@ std::function<void(DCError)> PresetLibraryInterractor::writeOutcome(int writes, 
 bool PresetLibraryInterractor::refusedWhileReloading()
 {
     const auto presets = library();
-    if (!presets || !presets->reloadPending())
+    const bool reloading = presets && presets->reloadPending();
+    if (!reloading && !runningImport)
         return false;
-    MidiLog::coreLog.opError_Info() << "The library was not changed: " << LibraryWrites::kWhileReloading;
+    static const std::string importReason = "Presets are being imported. Try again once they are in.";
+    const std::string reason = reloading ? std::string(LibraryWrites::kWhileReloading) : importReason;
+    MidiLog::coreLog.opError_Info() << "The library was not changed: " << reason;
     updatePresenterModel();
     if (const auto shown = presenter.lock())
-        shown->libraryNotSaved(LibraryWrites::kWhileReloading);
+        shown->libraryNotSaved(reason);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Controllers/PresetLibrary/PresetLibraryInterractorOutput.h"
 #include "Controllers/Common/PresetLibraryModel.h"
+#include "Controllers/Common/UniqueName.h"
 #include "Controllers/PresetLibrary/PresetExchangeFile.h"
 #include "DispatchQueue/DispatchQueue.h"
 #include "ErrorTypes.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -84,7 +86,8 @@ public:
     // ---- tree edits ----
     // While the library reads the store again after a refused write, an edit
     // (a stored fold too) would vanish when the tree lands: it is refused as a
-    // failed write is, and the rows show the tree as it is. True when refused.
+    // failed write is, and the rows show the tree as it is; so is one while an
+    // import places its presets. True when refused.
     bool refusedWhileReloading();
     void copy(const NodeList& nodes);
     void paste(const NodePtr& target);
@@ -129,7 +132,16 @@ public:
     // Reads the file on the queue in one pass, telling the presenter how far
     // it got; its preview (or failure) comes on the main thread.
     void importPresetsFromFile(const std::string& path);
+    // The previewed presets go into the library (`confirm`) or are dropped.
+    // They are placed `importSlice` at a time, the first slice at once and
+    // each further one a moment after the one before, the main thread
+    // answering the user in between; the presenter hears
+    // how many are placed after each slice, and once the store has answered
+    // whether all were stored. Other edits of the library are refused until
+    // then.
     void importPresetsFromFile(bool confirm, bool createFolder);
+    static constexpr std::size_t importSlice = 100;
+    bool isImporting() const { return runningImport != nullptr; }
     void restorePresets() {}
 
     // ---- event selectors ----
@@ -184,6 +196,29 @@ private:
     // A file's read, on the main thread: its preview, or its failure.
     void importFileRead(const std::string& path, const std::optional<PresetExchangeFile::Read>& read);
 
+    // A drop of presets into the library as it is placed: where they go, and
+    // what the store is to keep of it.
+    struct PresetDrop {
+        NodePtr target;
+        NodePtr dest;
+        bool createFolder = false;
+        NodeList changed;
+        std::vector<std::shared_ptr<Preset>> presets;
+        // The names in each folder that receives presets, read once.
+        std::map<const PresetList::Node*, PresetNaming::NameSet> folderNames;
+    };
+    // A drop onto `given` (none: each preset's pedal folder).
+    PresetDrop startPresetDrop(const NodePtr& given, bool createFolder);
+    // Places a copy of one preset; false when the library has no root to hold it.
+    bool placeDroppedPreset(PresetDrop& drop, const std::shared_ptr<Preset>& preset);
+    // Stores what the drop placed and shows it; `stored` learns on the main
+    // thread, once the store has answered, whether all of it was stored.
+    void storePresetDrop(PresetDrop& drop, std::function<void(bool)> stored);
+    struct ImportJob;
+    // Places the import's next slice, and stores it all after the last.
+    void continueImport(const std::shared_ptr<ImportJob>& job);
+    void finishImport(bool stored);
+
     std::weak_ptr<PresetLibraryInterractorOutput> presenter;
     PresetLibraryModel model;
     std::vector<std::shared_ptr<Preset>> importedPresets;
@@ -191,6 +226,7 @@ private:
     std::shared_ptr<CancelHandle> uploadCancelHandle;
     std::vector<std::uint8_t> exportBytes;
     NodePtr importFolder;
+    std::shared_ptr<ImportJob> runningImport;
 
     std::vector<DC::Events::Subscription> subscriptions;
     // Guards uploadCancelHandle and the three below, shared with the upload job.
@@ -200,6 +236,11 @@ private:
     // A cancel asked while the upload had no handle yet: applied at its first report.
     std::function<void()> pendingUploadCancel;
     Timer resetTimer;
+    // Paces an import's slices: the main thread waits a moment between two,
+    // long enough to draw the progress and take the user's input, which its
+    // queued work would otherwise keep waiting.
+    Timer importTimer;
+    static constexpr int importSlicePauseMs = 1;
     // Last: stopped first, before what its jobs use goes.
     DispatchQueue queue;
 };

@@ -60,6 +60,109 @@ void PresetLibraryInterractor::startDragSession(const NodeList& nodes)
 
 void PresetLibraryInterractor::endDragSession() { publish<EventName::DragSessionEnded>(DTO::DragSessionDTO{}); }
 
+PresetLibraryInterractor::PresetDrop PresetLibraryInterractor::startPresetDrop(const NodePtr& given, bool createFolder)
+{
+    PresetDrop drop;
+    drop.target = given;
+    drop.createFolder = createFolder;
+    if (given && (given->nodeType == NodeType::PedalFolder || given->nodeType == NodeType::UserFolder)) {
+        drop.dest = given;
+        drop.dest->isFolded = false;
+    } else if (given) {
+        drop.dest = given->parent.lock();
+    }
+    return drop;
+}
+
+bool PresetLibraryInterractor::placeDroppedPreset(PresetDrop& drop, const std::shared_ptr<Preset>& preset)
+{
+    if (!preset)
+        return true;
+    const auto copied = preset->copy();
+    const auto type = static_cast<DC::DeviceType>(copied->deviceType);
+    if (drop.dest && drop.dest->getPedalType() != type)
+        return true;
+    auto node = std::make_shared<PresetList::PresetNode>(copied);
+    NodePtr& dest = drop.dest;
+    if (!dest) {
+        if (!model.root)
+            return false;
+        for (const auto& child : model.root->children)
+            if (child && child->getPedalType() == node->getPedalType()) {
+                dest = child;
+                break;
+            }
+        if (dest) {
+            dest->isFolded = false;
+        } else {
+            dest = std::make_shared<PresetList::FolderNode>(node->getPedalType());
+            dest->isFolded = false;
+            dest->parent = model.root;
+            model.root->children.push_back(dest);
+            drop.changed.push_back(model.root);
+        }
+        if (drop.createFolder) {
+            std::transform(importFolderName.begin(), importFolderName.end(), importFolderName.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            auto folder = std::make_shared<PresetList::FolderNode>(importFolderName);
+            importFolder = folder;
+            folder->isFolded = false;
+            dest->addChildAfterFolders(folder);
+            drop.changed.push_back(dest);
+            dest = folder;
+        }
+        drop.target = dest;
+    }
+    auto names = drop.folderNames.find(dest.get());
+    if (names == drop.folderNames.end()) {
+        std::vector<std::string> held;
+        for (const auto& sibling : dest->getChilds())
+            if (sibling)
+                held.push_back(sibling->getName());
+        names = drop.folderNames.emplace(dest.get(), PresetNaming::NameSet(held)).first;
+    }
+    const std::string unique = names->second.take(node->getName(), DC::DeviceTypes::isDCDevice(node->getPedalType()));
+    if (unique != node->getName())
+        node->setName(unique);
+    copied->number = -1;
+    // A row that has left its folder since the drop: the copy goes to the
+    // top of the folder's presets instead of being lost.
+    const NodePtr& target = drop.target;
+    const bool targetHeld =
+        target == dest || std::find(dest->children.begin(), dest->children.end(), target) != dest->children.end();
+    dest->addChild(node, targetHeld ? target : dest);
+    node->parent = dest;
+    drop.changed.push_back(node);
+    drop.presets.push_back(copied);
+    return true;
+}
+
+void PresetLibraryInterractor::storePresetDrop(PresetDrop& drop, std::function<void(bool)> stored)
+{
+    if (drop.dest)
+        drop.changed.push_back(drop.dest);
+    if (const auto library = PresetLibraryInterractor::library()) {
+        // Each write's answer decides what the drop was; presets first: an
+        // interrupted drop leaves no node without its preset.
+        const int writes = (drop.presets.empty() ? 0 : 1) + (drop.changed.empty() ? 0 : 1);
+        if (writes == 0) {
+            if (stored)
+                performOnMainThread([stored = std::move(stored)] { stored(true); });
+        } else {
+            const auto outcome = writeOutcome(writes, std::move(stored));
+            if (!drop.presets.empty())
+                library->savePresets(drop.presets, outcome);
+            if (!drop.changed.empty())
+                library->saveNodes(drop.changed, outcome);
+        }
+    } else if (stored) {
+        performOnMainThread([stored = std::move(stored)] { stored(false); });
+    }
+    updatePresenterModel();
+    if (const auto shown = presenter.lock())
+        shown->setSelectedNodes(drop.changed);
+}
+
 void PresetLibraryInterractor::copyFromPedalPresets(const NodePtr& given, bool createFolder,
                                                     std::function<void(bool)> stored)
 {
@@ -73,90 +176,14 @@ void PresetLibraryInterractor::copyFromPedalPresets(const NodePtr& given, bool c
         finish(false);
         return;
     }
-    NodePtr target = given;
-    NodePtr dest;
-    if (target && (target->nodeType == NodeType::PedalFolder || target->nodeType == NodeType::UserFolder)) {
-        dest = target;
-        dest->isFolded = false;
-    } else if (target) {
-        dest = target->parent.lock();
-    }
-    NodeList changed;
-    std::vector<std::shared_ptr<Preset>> presets;
+    PresetDrop drop = startPresetDrop(given, createFolder);
     const auto dragged = data->getDraggedPresets();
-    for (auto it = dragged.rbegin(); it != dragged.rend(); ++it) {
-        if (!*it)
-            continue;
-        const auto copied = (*it)->copy();
-        const auto type = static_cast<DC::DeviceType>(copied->deviceType);
-        if (dest && dest->getPedalType() != type)
-            continue;
-        auto node = std::make_shared<PresetList::PresetNode>(copied);
-        if (!dest) {
-            if (!model.root) {
-                finish(false);
-                return;
-            }
-            for (const auto& child : model.root->children)
-                if (child && child->getPedalType() == node->getPedalType()) {
-                    dest = child;
-                    break;
-                }
-            if (dest) {
-                dest->isFolded = false;
-            } else {
-                dest = std::make_shared<PresetList::FolderNode>(node->getPedalType());
-                dest->isFolded = false;
-                dest->parent = model.root;
-                model.root->children.push_back(dest);
-                changed.push_back(model.root);
-            }
-            if (createFolder) {
-                std::transform(importFolderName.begin(), importFolderName.end(), importFolderName.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-                auto folder = std::make_shared<PresetList::FolderNode>(importFolderName);
-                importFolder = folder;
-                folder->isFolded = false;
-                dest->addChildAfterFolders(folder);
-                changed.push_back(dest);
-                dest = folder;
-            }
-            target = dest;
+    for (auto it = dragged.rbegin(); it != dragged.rend(); ++it)
+        if (!placeDroppedPreset(drop, *it)) {
+            finish(false);
+            return;
         }
-        const std::string unique = uniqueName(node->getName(), dest->getChilds(), node->getPedalType());
-        if (unique != node->getName())
-            node->setName(unique);
-        copied->number = -1;
-        // A row that has left its folder since the drop: the copy goes to the
-        // top of the folder's presets instead of being lost.
-        const bool targetHeld =
-            target == dest || std::find(dest->children.begin(), dest->children.end(), target) != dest->children.end();
-        dest->addChild(node, targetHeld ? target : dest);
-        node->parent = dest;
-        changed.push_back(node);
-        presets.push_back(copied);
-    }
-    if (dest)
-        changed.push_back(dest);
-    if (const auto library = PresetLibraryInterractor::library()) {
-        // Each write's answer decides what the drop was; presets first: an
-        // interrupted drop leaves no node without its preset.
-        const int writes = (presets.empty() ? 0 : 1) + (changed.empty() ? 0 : 1);
-        if (writes == 0) {
-            finish(true);
-        } else {
-            const auto outcome = writeOutcome(writes, std::move(stored));
-            if (!presets.empty())
-                library->savePresets(presets, outcome);
-            if (!changed.empty())
-                library->saveNodes(changed, outcome);
-        }
-    } else {
-        finish(false);
-    }
-    updatePresenterModel();
-    if (const auto shown = presenter.lock())
-        shown->setSelectedNodes(changed);
+    storePresetDrop(drop, std::move(stored));
     data->getDraggedPresets().clear();
     data->getDraggedFolders().clear();
 }

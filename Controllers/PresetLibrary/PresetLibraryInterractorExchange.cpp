@@ -96,37 +96,87 @@ void PresetLibraryInterractor::importFileRead(const std::string& path,
         DTO::PatchOrBackupLoadedFromFileDTO{path, importRoot, read->skipped, read->renamed});
 }
 
+struct PresetLibraryInterractor::ImportJob {
+    PresetDrop drop;
+    // The presets to place, last first, as a drop takes them.
+    std::vector<std::shared_ptr<Preset>> presets;
+    std::size_t placed = 0;
+};
+
 void PresetLibraryInterractor::importPresetsFromFile(bool confirm, bool createFolder)
 {
-    if (confirm) {
-        if (const auto data = dataManager())
-            data->setDraggedPresets(importedPresets);
-        // Completed once the store has answered: a refused write is no import.
-        copyFromPedalPresets(nullptr, createFolder, [weak = weak_from_this()](bool stored) {
-            if (const auto self = weak.lock())
-                if (const auto shown = self->presenter.lock())
-                    shown->importPresetsFromFileCompleted(stored);
-        });
-        // The folders the import opens are stored with it: a refusal is the
-        // import's, told once by its own writes. A copy refused while the
-        // library is read again has said so, and opens nothing.
-        const auto presets = library();
-        if (!importedPresets.empty() && model.root && !(presets && presets->reloadPending())) {
-            const auto type = static_cast<DC::DeviceType>(importedPresets.front()->deviceType);
-            for (const auto& child : model.root->getChilds())
-                if (child && child->getPedalType() == type) {
-                    saveNodes(foldInPlace(child, false));
-                    if (importFolder) {
-                        saveNodes(foldInPlace(importFolder, false));
-                        importFolder = nullptr;
-                    }
-                    break;
-                }
-        }
-    }
-    importFolderName.clear();
+    std::vector<std::shared_ptr<Preset>> previewed = std::move(importedPresets);
     importedPresets.clear();
     if (importRoot)
         importRoot->children.clear();
     importRoot = nullptr;
+    const bool refused = confirm && (runningImport || !dataManager() || refusedWhileReloading());
+    if (!confirm || refused || previewed.empty()) {
+        importFolderName.clear();
+        if (confirm && !runningImport)
+            if (const auto shown = presenter.lock())
+                shown->importPresetsFromFileCompleted(!refused);
+        return;
+    }
+    auto job = std::make_shared<ImportJob>();
+    job->drop = startPresetDrop(nullptr, createFolder);
+    job->presets.assign(previewed.rbegin(), previewed.rend());
+    runningImport = job;
+    continueImport(job);
+}
+
+void PresetLibraryInterractor::continueImport(const std::shared_ptr<ImportJob>& job)
+{
+    if (job != runningImport)
+        return;
+    const std::size_t end = std::min(job->presets.size(), job->placed + importSlice);
+    for (; job->placed < end; ++job->placed)
+        if (!placeDroppedPreset(job->drop, job->presets[job->placed])) {
+            finishImport(false);
+            return;
+        }
+    if (const auto shown = presenter.lock())
+        shown->importPresetsProgress(static_cast<int>(job->placed), static_cast<int>(job->presets.size()));
+    if (job->placed < job->presets.size()) {
+        importTimer.start(importSlicePauseMs, [weak = weak_from_this(), job] {
+            performOnMainThread([weak, job] {
+                if (const auto self = weak.lock())
+                    self->continueImport(job);
+            });
+        });
+        return;
+    }
+    // The pedal folder of the file's first preset opens.
+    const DC::DeviceType type = static_cast<DC::DeviceType>(job->presets.back()->deviceType);
+    // Completed once the store has answered: a refused write is no import.
+    storePresetDrop(job->drop, [weak = weak_from_this()](bool stored) {
+        if (const auto self = weak.lock())
+            self->finishImport(stored);
+    });
+    // The folders the import opens are stored with it: a refusal is the
+    // import's, told once by its own writes.
+    const auto presets = library();
+    if (model.root && !(presets && presets->reloadPending())) {
+        for (const auto& child : model.root->getChilds())
+            if (child && child->getPedalType() == type) {
+                saveNodes(foldInPlace(child, false));
+                if (importFolder) {
+                    saveNodes(foldInPlace(importFolder, false));
+                    importFolder = nullptr;
+                }
+                break;
+            }
+    }
+    importFolderName.clear();
+}
+
+void PresetLibraryInterractor::finishImport(bool stored)
+{
+    if (!runningImport)
+        return;
+    runningImport = nullptr;
+    importFolderName.clear();
+    importFolder = nullptr;
+    if (const auto shown = presenter.lock())
+        shown->importPresetsFromFileCompleted(stored);
 }

@@ -25,6 +25,7 @@ public:
     virtual void importPresetsFromFileFailed(const std::string& path) = 0;
     virtual void importPresetsFromFileProgress(double fraction) = 0;
     virtual void importPresetsFromFileSummary(int skipped, int renamed) = 0;
+    virtual void importPresetsProgress(int placed, int total) = 0;
     virtual bool showsTripleTable() const = 0;
     virtual void libraryNotSaved(const std::string& reason) = 0;
     virtual void presetLibraryUpdated(const std::weak_ptr<PresetList::Node>& root,

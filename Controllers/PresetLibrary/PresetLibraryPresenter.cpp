@@ -50,6 +50,8 @@ ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileProgressCallback, importPres
                        std::function<void(double)>)
 ORVEL_LIBRARY_REGISTER(registerImportPresetsFromFileSummaryCallback, importPresetsFromFileSummaryCallback,
                        std::function<void(int, int)>)
+ORVEL_LIBRARY_REGISTER(registerImportPresetsProgressCallback, importPresetsProgressCallback,
+                       std::function<void(int, int)>)
 ORVEL_LIBRARY_REGISTER(registerLibraryNotSavedCallback, libraryNotSavedCallback, std::function<void(std::string)>)
 ORVEL_LIBRARY_REGISTER(registerBackupIndexSetAsideCallback, backupIndexSetAsideCallback,
                        std::function<void(std::string)>)
@@ -217,6 +219,12 @@ void PresetLibraryPresenter::importPresetsFromFileSummary(int skipped, int renam
 {
     if (importPresetsFromFileSummaryCallback)
         importPresetsFromFileSummaryCallback(skipped, renamed);
+}
+
+void PresetLibraryPresenter::importPresetsProgress(int placed, int total)
+{
+    if (importPresetsProgressCallback)
+        importPresetsProgressCallback(placed, total);
 }
 
 void PresetLibraryPresenter::dropBackupOnPedal(const NodePtr& root)

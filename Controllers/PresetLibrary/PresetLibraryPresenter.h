@@ -74,6 +74,8 @@ public:
     // Before a file's preview: how many of its messages were skipped and how
     // many names were changed.
     void registerImportPresetsFromFileSummaryCallback(std::function<void(int, int)> callback);
+    // While a confirmed import places its presets: how many are placed, of how many.
+    void registerImportPresetsProgressCallback(std::function<void(int, int)> callback);
     // A write of the library that the store refused (the store's own error text).
     void registerLibraryNotSavedCallback(std::function<void(std::string)> callback);
     // The backup index that could not be read, and where it was kept.
@@ -101,6 +103,7 @@ public:
     void importPresetsFromFileFailed(const std::string& path) override;
     void importPresetsFromFileProgress(double fraction) override;
     void importPresetsFromFileSummary(int skipped, int renamed) override;
+    void importPresetsProgress(int placed, int total) override;
     void libraryNotSaved(const std::string& reason) override;
     void backupIndexSetAside(const std::string& keptAs) override;
     // Whether the panel shows the three level lists (isTripleTable).
@@ -239,6 +242,7 @@ private:
     std::function<void(std::string)> importPresetsFromFileFailedCallback;
     std::function<void(double)> importPresetsFromFileProgressCallback;
     std::function<void(int, int)> importPresetsFromFileSummaryCallback;
+    std::function<void(int, int)> importPresetsProgressCallback;
     std::function<void(std::string)> libraryNotSavedCallback;
     std::function<void(std::string)> backupIndexSetAsideCallback;
 

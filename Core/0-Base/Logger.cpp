@@ -26,6 +26,19 @@ std::string renderLogEntry(const LogEntry& entry)
     return out;
 }
 
+namespace {
+
+// The length of renderLogEntry's text for the entry, without rendering it.
+std::size_t renderedSize(const LogEntry& entry)
+{
+    std::size_t size = (entry.tag == LoggerTag::Midi ? 7 : 6) + entry.text.size() + 2;
+    if (entry.bytes)
+        size += entry.bytes->empty() ? 1 : 3 * entry.bytes->size();
+    return size;
+}
+
+} // namespace
+
 Logger& Logger::getInstance()
 {
     // Kept to the end of the process: a late engine thread may still log.
@@ -35,13 +48,23 @@ Logger& Logger::getInstance()
 
 void Logger::append(LogEntry entry)
 {
+    const std::size_t size = renderedSize(entry);
     std::lock_guard guard(mutex);
     entries.push_back(std::move(entry));
-    while (entries.size() > capacity) {
+    heldBytes += size;
+    while (entries.size() > capacity || (heldBytes > byteCapacity && entries.size() > 1)) {
+        heldBytes -= renderedSize(entries.front());
         entries.pop_front();
+        ++dropped;
         if (lastRead > 0)
             --lastRead;
     }
+}
+
+std::uint64_t Logger::droppedCount()
+{
+    std::lock_guard guard(mutex);
+    return dropped;
 }
 
 void Logger::addLog(LoggerTag tag, const std::string& text) { append({tag, text}); }

@@ -42,6 +42,8 @@ public:
     std::string getAll();
     // The entries added since the last getAll or getLast; empty when there is none.
     std::string getLast();
+    // How many entries have gone to keep the log within its bounds, since it was made.
+    std::uint64_t droppedCount();
 
     // Debug print hook of the device manager; prints nothing.
     template <class... Args>
@@ -49,8 +51,13 @@ public:
     {
     }
 
-    // The newest entries kept.
+    // The newest entries kept: at most this many, and no more than fill
+    // `byteCapacity` bytes rendered (renderLogEntry), the newest one whatever
+    // its size. The oldest go first, whole. The poll traffic of three pedals
+    // renders at about 7.6 kB a second, so the log holds their last nine
+    // minutes or so, and a run of days no more than a run of minutes.
     static constexpr std::size_t capacity = 100000;
+    static constexpr std::size_t byteCapacity = 4 * 1024 * 1024;
     // A log of its own (the process-wide one is getInstance's).
     Logger() = default;
     Logger(const Logger&) = delete;
@@ -62,6 +69,9 @@ private:
     // Entries up to here were read; it moves back as the oldest go.
     std::size_t lastRead = 0;
     std::deque<LogEntry> entries;
+    // The entries' rendered size, and how many went.
+    std::size_t heldBytes = 0;
+    std::uint64_t dropped = 0;
     std::mutex mutex;
 };
 

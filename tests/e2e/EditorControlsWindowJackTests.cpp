@@ -195,11 +195,14 @@ TEST_F(EditorControlsInTheWindow, AnOsmuthsListAndButtonAndACendralJQsAssignment
 // A Cendral JQ with DUAL ROUTING off: REVERB 2 is greyed, says what enables
 // it and takes no click; a routing chosen on the DUAL/MIXER page enables it
 // and its page shows. The routing turned off on the pedal, which reports it:
-// the editor shows REVERB 1's page, and REVERB 2 is greyed again.
+// the editor shows REVERB 1's page, and REVERB 2 is greyed again. So it is
+// once more when the pedal, its routing on again, goes and comes back with
+// the routing off.
 TEST_F(EditorControlsInTheWindow, ACendralJQsReverbTwoFollowsItsRouting)
 {
     const std::string serial = e2e::uniqueSerial("34", false);
-    start({"--stateful", "--trace", "--knob=DUAL=0", "Cendral JQ:00:0500:" + serial});
+    const std::vector<std::string> simArgs{"--stateful", "--trace", "--knob=DUAL=0", "Cendral JQ:00:0500:" + serial};
+    start(simArgs);
     if (HasFatalFailure() || IsSkipped())
         return;
     showPedal(serial);
@@ -243,6 +246,39 @@ TEST_F(EditorControlsInTheWindow, ACendralJQsReverbTwoFollowsItsRouting)
         << "the editor did not follow the routing the pedal reported\n"
         << e2e::stateLines(*sim);
     EXPECT_EQ(reverb2->buttonBackground->toolTip(), hint);
+
+    // PARALLEL again and REVERB 2's page; the pedal goes, and once the engine
+    // has seen it go, comes back with its routing off.
+    mixer = pageButton("DUAL/MIXER");
+    ASSERT_TRUE(mixer);
+    click(mixer->buttonBackground);
+    routing = shown<DropDownControlView>(
+        [](DropDownControlView* view) { return view->name->text().trimmed().isEmpty(); }, "DUAL ROUTING list");
+    ASSERT_TRUE(routing);
+    since = sim->output().size();
+    ASSERT_GE(choose(routing, [](const QString& title, int) { return title == "PARALLEL"; }), 0);
+    EXPECT_EQ(e2e::lineAfter(*sim, since, "set DUAL "), "set DUAL \"PARALLEL\"") << e2e::stateLines(*sim);
+    ASSERT_TRUE(pumpUntil([&] { return reverb2->isEnabled; }));
+    click(reverb2->buttonBackground);
+    ASSERT_TRUE(pumpUntil([&] { return reverb2->value && !reverb1->value; }));
+    sim.reset();
+    ASSERT_TRUE(pumpUntil([&] { return !device->isHardwareConnected(); }, 90s)) << "the pedal's leaving was not seen";
+    sim = std::make_unique<e2e::SimProcess>(simArgs);
+    ASSERT_TRUE(sim->waitReady(15s)) << "pedal-sim did not get ready again";
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            if (!reverb1 || !reverb2) {
+                reverb1 = pageButton("REVERB 1");
+                reverb2 = pageButton("REVERB 2");
+            }
+            return reverb1 && reverb2 && !reverb2->isEnabled && reverb1->value && !reverb2->value;
+        },
+        90s))
+        << "the editor did not follow the routing of the pedal plugged back\n"
+        << e2e::stateLines(*sim);
+    if (reverb2) {
+        EXPECT_EQ(reverb2->buttonBackground->toolTip(), hint);
+    }
 }
 
 // The Parrow's EFFECT TYPE lists its engines in the document's order; the

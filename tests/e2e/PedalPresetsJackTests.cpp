@@ -395,10 +395,11 @@ std::size_t messagesTaken(const std::string& output, std::size_t from)
 }
 
 // A library preset dropped on a slot of the pedal the list shows: the slot
-// shows the preset's name while the pedal plays it and is polled; and what
-// the list marked changed ends with the pedal's connection: plugged back, the
-// pedal's slots are what it holds, and WRITE has nothing to store.
-TEST(PedalPresetsOnJack, ALibraryPresetOnASlotKeepsItsNameAndMarksEndWithThePedalsConnection)
+// shows the preset's name while the pedal plays it and is polled; and the
+// list's edits outlive the pedal's connection: plugged back, the pedal is read
+// afresh, and the slots edited (the drop, two renames) keep their edits and
+// marks over what it holds now, for WRITE to store; no other slot is marked.
+TEST(PedalPresetsOnJack, ALibraryPresetOnASlotKeepsItsNameAndTheListsEditsOutliveThePedalsConnection)
 {
     E2E_JACK_BACKEND_OR_SKIP(backend);
     ListOnJack list(backend, "Osmuth", 0x1303, {"--trace"});
@@ -450,16 +451,32 @@ TEST(PedalPresetsOnJack, ALibraryPresetOnASlotKeepsItsNameAndMarksEndWithThePeda
     ASSERT_TRUE(back.waitReady(15s));
     ASSERT_TRUE(
         list.main.pumpUntil([&] { return list.device->getState() == DeviceConnectionState::Connected; }, kLong));
-    const bool settled = list.waitForList([](const PedalPresetsModel& model) {
-        return !model.isLoading && ListOnJack::allFilled(model) && model.presets[0]->getName() == "Preset 0" &&
-               model.presets[2]->getName() == "Preset 2" && model.presets[7]->getName() == "Preset 7";
+    // Read again: its last slot is asked for, and the list is whole after that.
+    // (GET of preset 299)
+    ASSERT_TRUE(back.waitForOutput(
+        [](const std::string& text) { return text.find(" 39 00 02 06 01 02 2B F7\n") != std::string::npos; }, kLong))
+        << back.output();
+    const bool settled = list.waitForList([&](const PedalPresetsModel& model) {
+        return !model.isLoading && ListOnJack::allFilled(model) &&
+               list.device->mStorageState.load() == DC::DeviceStorageState::LOADED &&
+               model.presets[0]->getName() == "EDIT 0" && model.presets[2]->getName() == "EDIT 2" &&
+               model.presets[7]->getName() == "FROM LIBRARY";
     });
-    EXPECT_TRUE(settled) << "the list kept what it had before the pedal went";
-    for (const auto& slot : list.model().presets)
-        EXPECT_FALSE(slot->getIsChanged()) << slot->getName() << " still marked changed";
-    // WRITE stores the device's slots marked changed.
+    EXPECT_TRUE(settled) << "the list's edits were dropped: " << [&] {
+        std::string shown;
+        for (const int number : {0, 2, 7})
+            if (const auto held = list.device->mPresetList.find(static_cast<std::uint16_t>(number)); held && *held)
+                shown += std::to_string(number) + " " + (*held)->getName() +
+                         ((*held)->getIsChanged() ? " marked" : "") +
+                         ((*held)->getIsSlotEdit() ? " (its own edit)" : "") + "; ";
+        return shown + "\n" + back.output().substr(back.output().size() > 4000 ? back.output().size() - 4000 : 0);
+    }();
+    // WRITE stores the device's slots marked changed: those edited, and no other.
+    std::vector<int> marked;
     for (const auto& [number, slot] : list.device->getPresetList())
-        EXPECT_FALSE(slot && slot->getIsChanged()) << "WRITE would store slot " << number;
+        if (slot && slot->getIsChanged())
+            marked.push_back(number);
+    EXPECT_EQ(marked, (std::vector<int>{0, 2, 7}));
 }
 
 } // namespace

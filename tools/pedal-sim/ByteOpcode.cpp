@@ -295,11 +295,12 @@ void ByteOpcodeResponder::holdImages(std::uint16_t index)
     holding_.insert(index);
 }
 
-std::size_t ByteOpcodeResponder::releaseHeldImages(std::size_t count)
+std::size_t ByteOpcodeResponder::releaseHeldImages(std::size_t count, std::chrono::milliseconds wait)
 {
     std::vector<Message> going;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        heldChanged_.wait_for(lock, wait, [&] { return !held_.empty(); });
         while (going.size() < count && !held_.empty()) {
             going.push_back(std::move(held_.front()));
             held_.pop_front();
@@ -358,16 +359,20 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
             return std::vector<Message>{
                 ByteOpcode::frame(fidpid_, {static_cast<unsigned char>(opcode == 'c' ? 'b' : 'g'), m[7], m[8]})};
     }
-    if (opcode == 'c') {
+    if (opcode == 'c' || opcode == 'g') {
         bool holding = false;
         {
             std::lock_guard lock(mutex_);
             holding = holding_.count(index()) != 0;
         }
         if (holding) {
-            auto image = ByteOpcode::frame(fidpid_, presetImage(imageIndex()));
-            std::lock_guard lock(mutex_);
-            held_.push_back(std::move(image));
+            auto image =
+                ByteOpcode::frame(fidpid_, opcode == 'c' ? presetImage(imageIndex()) : shortImage(imageIndex()));
+            {
+                std::lock_guard lock(mutex_);
+                held_.push_back(std::move(image));
+            }
+            heldChanged_.notify_all();
             return std::vector<Message>{};
         }
     }

@@ -3,6 +3,8 @@
 #include "Scheduler.h"
 #include "SimPedal.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <deque>
@@ -78,11 +80,14 @@ public:
     void breakImage(std::uint16_t index);
     // Requests for the slot ('c' or 'g') get no answer at all.
     void silenceImage(std::uint16_t index);
-    // Requests for the slot's image ('c') are answered only when released, each
-    // with the image the slot had when it was asked: a pedal that answers late.
+    // Requests for the slot's image ('c', or its short image 'g') are answered
+    // only when released, each with the image the slot had when it was asked:
+    // a pedal that answers late.
     void holdImages(std::uint16_t index);
     // Sends the oldest `count` answers held, in the order asked; how many went.
-    std::size_t releaseHeldImages(std::size_t count);
+    // A request seen on the wire may not be held yet: waits up to `wait` for
+    // the first answer to release.
+    std::size_t releaseHeldImages(std::size_t count, std::chrono::milliseconds wait = std::chrono::milliseconds{0});
     // A request for slot `asked` ('c' or 'g') is answered with the image of `sent`.
     void redirectImage(std::uint16_t asked, std::uint16_t sent);
     // How writes are answered: every slot, or one slot.
@@ -140,6 +145,7 @@ private:
     std::set<std::uint16_t> silenced_;
     std::set<std::uint16_t> holding_;
     std::deque<Message> held_;
+    std::condition_variable heldChanged_;
     WriteAnswer writeAnswer_ = WriteAnswer::Acknowledge;
     std::map<std::uint16_t, WriteAnswer> slotWriteAnswers_;
     Message globals_;

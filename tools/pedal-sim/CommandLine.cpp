@@ -119,6 +119,7 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
     std::string bootcode;
     FirmwareFaults faults;
     bool lateState = false;
+    bool lateWrites = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto valueOf = [&](const std::string& flag) -> std::optional<std::string> {
@@ -169,6 +170,12 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
                 return "bad delay \"" + *value + "\": milliseconds, 0 to 60000";
             behaviour.stateWriteDelay = Milliseconds(*ms);
             lateState = lateState || *ms > 0;
+        } else if (auto value = valueOf("--late-writes")) {
+            auto ms = parseDelay(*value);
+            if (!ms)
+                return "bad delay \"" + *value + "\": milliseconds, 0 to 60000";
+            behaviour.presetWriteDelay = Milliseconds(*ms);
+            lateWrites = lateWrites || *ms > 0;
         } else if (auto late = valueOf("--late-edits")) {
             auto ms = parseDelay(*late);
             if (!ms)
@@ -239,6 +246,8 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
         return std::string("--knob needs --stateful");
     if (lateState && !options.stateful && !options.help)
         return std::string("--late-state needs --stateful");
+    if (lateWrites && !options.stateful && !options.help)
+        return std::string("--late-writes needs --stateful");
     if (options.irDir && !options.stateful && !options.help)
         return std::string("--ir-dir needs --stateful");
     if (options.irCapacity && !options.stateful && !options.help)
@@ -268,6 +277,9 @@ std::string usageText()
            "  --late MS           ... answer MS milliseconds late\n"
            "  --late-state=MS     ... (JSON-protocol models) answer each write to their live\n"
            "                      state MS milliseconds late, the rest on time (needs --stateful)\n"
+           "  --late-writes=MS    ... (JSON-protocol models) answer each preset written into a\n"
+           "                      slot MS milliseconds late, as a pedal that goes meanwhile\n"
+           "                      never does (needs --stateful)\n"
            "  --late-edits=MS     ... (Parrow, Tessaly, Cendral) answer a parameter frame (its\n"
            "                      control change) and a read of the working copy MS late\n"
            "  --once              ... answer the first identity and serial-number requests only\n"

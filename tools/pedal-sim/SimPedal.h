@@ -59,6 +59,7 @@ struct Behaviour {
     bool once = false;         // the first identity and the first serial-number request only
     Corruption corruption = Corruption::None;
     Milliseconds stateWriteDelay{0};
+    Milliseconds presetWriteDelay{0}; // JSON-protocol pedals with a store: writes into a slot
 };
 
 struct PedalConfig {

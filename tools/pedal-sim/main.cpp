@@ -304,6 +304,10 @@ int main(int argc, char** argv)
         if (options.stateful && wanted.behaviour.stateWriteDelay.count() > 0)
             responders.back()->addFault(
                 JsonSysex::Set, 1, JsonPedalFault{JsonPedalFault::Kind::Late, wanted.behaviour.stateWriteDelay, -1});
+        // So is every write of a preset into a slot (target 6).
+        if (options.stateful && wanted.behaviour.presetWriteDelay.count() > 0)
+            responders.back()->addFault(
+                JsonSysex::Set, 6, JsonPedalFault{JsonPedalFault::Kind::Late, wanted.behaviour.presetWriteDelay, -1});
         if (options.trace && options.stateful)
             responders.back()->withStore([](JsonPedalStore& store) {
                 store.onLiveWrite = [](const std::string& name, const std::string& json) {

@@ -211,8 +211,9 @@ QAccessibleInterface* logTextInterface(const QString& className, QObject* object
 
 } // namespace
 
-LogTextView::LogTextView(int maximumBlockCount, QWidget* parent)
-    : QAbstractScrollArea(parent), maximumBlockCount_(std::max(1, maximumBlockCount))
+LogTextView::LogTextView(int maximumBlockCount, qsizetype maximumCharacterCount, QWidget* parent)
+    : QAbstractScrollArea(parent), maximumBlockCount_(std::max(1, maximumBlockCount)),
+      maximumCharacterCount_(std::max<qsizetype>(1, maximumCharacterCount))
 {
     static const bool readable = [] {
         QAccessible::installFactory(&logTextInterface);
@@ -283,8 +284,19 @@ void LogTextView::appendText(const QString& text)
         QAccessibleTextInsertEvent inserted(this, int(insertedAt), text);
         QAccessible::updateAccessibility(&inserted);
     }
-    const qsizetype excess = qsizetype(lines_.size()) - maximumBlockCount_;
+    qsizetype excess = std::max<qsizetype>(0, qsizetype(lines_.size()) - maximumBlockCount_);
+    // And as many more of the oldest lines as the character limit asks, the
+    // last line staying whatever its length.
+    for (qsizetype over = characterCount() - maximumCharacterCount_ -
+                          (excess > 0 ? starts_[std::size_t(excess)] - starts_.front() : 0);
+         over > 0 && excess + 1 < qsizetype(lines_.size()); ++excess)
+        over -= lines_[std::size_t(excess)].size() + 1;
+    // The blank lines that end a dropped entry go with it.
+    if (excess > 0)
+        while (excess + 1 < qsizetype(lines_.size()) && lines_[std::size_t(excess)].isEmpty())
+            ++excess;
     if (excess > 0) {
+        droppedLines_ += excess;
         if (told) {
             QAccessibleTextRemoveEvent removed(this, 0, textBetween(Place{}, Place{excess, 0}));
             QAccessible::updateAccessibility(&removed);
@@ -301,6 +313,7 @@ void LogTextView::appendText(const QString& text)
         shift(cursor_);
         if (!following)
             bar->setValue(std::max(0, bar->value() - int(excess)));
+        Q_EMIT linesDropped();
     }
     updateScrollBars();
     if (following)

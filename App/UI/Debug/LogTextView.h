@@ -4,10 +4,12 @@
 #include <QString>
 
 #include <deque>
+#include <limits>
 
 // A read-only view of a plain text that only grows at its end, as a log does.
-// It keeps the text as its lines, the newest `maximumBlockCount` of them,
-// and paints only the lines in sight, one font for all: appending costs the
+// It keeps the text as its lines, the newest `maximumBlockCount` of them and
+// no more than `maximumCharacterCount` characters (the newest line whatever
+// its length), and paints only the lines in sight, one font for all: appending costs the
 // new lines only, whatever the length of what is already shown. Text can be
 // selected with the mouse (a double click takes a word) and the keyboard
 // (Shift with the arrows, Home, End, Ctrl+A); the context menu copies the
@@ -17,7 +19,8 @@
 class LogTextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit LogTextView(int maximumBlockCount, QWidget* parent = nullptr);
+    explicit LogTextView(int maximumBlockCount, qsizetype maximumCharacterCount = std::numeric_limits<qsizetype>::max(),
+                         QWidget* parent = nullptr);
 
     // Replaces the whole text.
     void setPlainText(const QString& text);
@@ -30,6 +33,9 @@ public:
     // than there are line ends.
     int blockCount() const { return static_cast<int>(lines_.size()); }
     int maximumBlockCount() const { return maximumBlockCount_; }
+    qsizetype maximumCharacterCount() const { return maximumCharacterCount_; }
+    // The oldest lines that went to keep within the limits, since the view was made.
+    qsizetype droppedLines() const { return droppedLines_; }
 
     // The space around the text, in points.
     static constexpr int textMargin = 4;
@@ -43,6 +49,10 @@ public:
     QString selectedText() const;
     void selectAll();
     void copySelection() const;
+
+Q_SIGNALS:
+    // Oldest lines went to keep the text within its limits.
+    void linesDropped();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,6 +94,8 @@ private:
     // the first line's.
     std::deque<qsizetype> starts_{0};
     int maximumBlockCount_;
+    qsizetype maximumCharacterCount_;
+    qsizetype droppedLines_ = 0;
     // The widest line's width, in points.
     int widest_ = 0;
     Place anchor_;

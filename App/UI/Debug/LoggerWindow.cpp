@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTimer>
@@ -41,7 +42,7 @@ LoggerWindow::LoggerWindow(QWidget* parent, LogTickSource* ticks) : QWidget(pare
     // A view of its own rather than a text document: a document makes a
     // block, and lays it out, for every line a tick appends, which at
     // thousands of lines a second took longer than a frame.
-    text_ = new LogTextView(maximumLines, this);
+    text_ = new LogTextView(maximumLines, maximumCharacters, this);
     text_->setObjectName(QStringLiteral("logText"));
     text_->setAccessibleName(windowTitle());
     text_->setFrameShape(QFrame::NoFrame);
@@ -82,8 +83,21 @@ LoggerWindow::LoggerWindow(QWidget* parent, LogTickSource* ticks) : QWidget(pare
     connect(copyAction, &QAction::triggered, this, [this] { copy(); });
     addAction(copyAction);
 
+    const QString dropped = QStringLiteral("EARLIER LINES WERE DROPPED: THE LOG KEEPS ITS NEWEST %1 MB")
+                                .arg(Util::Logger::byteCapacity / (1024 * 1024));
+    droppedNote_ = new QLabel(dropped, this);
+    droppedNote_->setObjectName(QStringLiteral("droppedNote"));
+    droppedNote_->setAccessibleName(dropped);
+    droppedNote_->setFont(OrvelFont::getFont(OrvelFontType::regular, 12));
+    QPalette noteColours = droppedNote_->palette();
+    noteColours.setColor(QPalette::WindowText, OrvelColors::placeholderTextColor());
+    droppedNote_->setPalette(noteColours);
+    droppedNote_->hide();
+    connect(text_, &LogTextView::linesDropped, this, [this] { updateDroppedNote(); });
+
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 6, 8, 6);
+    bar->addWidget(droppedNote_);
     bar->addStretch(1);
     bar->addWidget(copyButton_);
     auto* column = new QVBoxLayout(this);
@@ -92,9 +106,13 @@ LoggerWindow::LoggerWindow(QWidget* parent, LogTickSource* ticks) : QWidget(pare
     column->addWidget(text_, 1);
     column->addLayout(bar);
 
+    // What the log let go before the window opened is not in it either;
+    // later, the window's own text keeps what it read, within its limits.
+    droppedBeforeOpening_ = Util::Logger::getInstance().droppedCount() > 0;
     const QString initial = fromUtf8(Util::Logger::getInstance().getAll());
     if (!initial.isEmpty())
         text_->setPlainText(initial);
+    updateDroppedNote();
 
     if (ticks) {
         ticks->setParent(this);
@@ -112,6 +130,12 @@ void LoggerWindow::showWindow()
     show();
     raise();
     activateWindow();
+}
+
+void LoggerWindow::updateDroppedNote()
+{
+    if (droppedNote_->isHidden() && (droppedBeforeOpening_ || text_->droppedLines() > 0))
+        droppedNote_->show();
 }
 
 void LoggerWindow::tick()

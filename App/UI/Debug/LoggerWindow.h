@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Logger.h"
+
 #include <QObject>
 #include <QWidget>
 
 class LogTextView;
+class QLabel;
 class QPushButton;
 class QTimer;
 
@@ -20,9 +23,11 @@ Q_SIGNALS:
 
 // The log window: the tagged text log of the running application, read-only.
 // It shows what the log holds when it opens and appends what is added later,
-// looking ten times a second; it keeps the newest 200,000 lines. "COPY" and
-// Ctrl+C copy the whole text. Each request opens a window of its own; it goes
-// away when closed, and its timer with it.
+// looking ten times a second; it keeps the newest 200,000 lines, and no more
+// characters than the log keeps bytes. Once the log or the window has let its
+// oldest lines go, a line beside "COPY" says so. "COPY" and Ctrl+C copy the
+// whole text. Each request opens a window of its own; it goes away when
+// closed, and its timer with it.
 class LoggerWindow : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +35,7 @@ public:
     explicit LoggerWindow(QWidget* parent = nullptr, LogTickSource* ticks = nullptr);
 
     static constexpr int maximumLines = 200000;
+    static constexpr qsizetype maximumCharacters = Util::Logger::byteCapacity;
     static constexpr int tickInterval = 100; // milliseconds
 
     // Shows the window and brings it forward.
@@ -41,12 +47,19 @@ public:
 
     LogTextView* textView() const { return text_; }
     QPushButton* copyButton() const { return copyButton_; }
+    // Shown once earlier lines were dropped.
+    QLabel* droppedNote() const { return droppedNote_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The note shows from the first drop on.
+    void updateDroppedNote();
+
     LogTextView* text_ = nullptr;
+    QLabel* droppedNote_ = nullptr;
+    bool droppedBeforeOpening_ = false;
     QPushButton* copyButton_ = nullptr;
     QPushButton* processButton_ = nullptr;
     QPushButton* midiButton_ = nullptr;

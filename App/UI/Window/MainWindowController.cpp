@@ -464,6 +464,9 @@ void MainWindowController::nameShowPanelButton(PanelType panel, bool collapsed)
 {
     if (!collapsed && (panel == PanelType::left || panel == PanelType::right))
         lastOpenedSidePanel = panel;
+    // Open again, by whatever means: it waits for nothing any more.
+    if (!collapsed && foldedForRoom && foldedForRoom->panelType() == panel)
+        foldedForRoom = nullptr;
     using namespace Constants::PanelTitles;
     if (panel == PanelType::left)
         showLeftPanelButton->setAccessibleName(collapsed ? showLeftPanel : hideLeftPanel);
@@ -471,17 +474,30 @@ void MainWindowController::nameShowPanelButton(PanelType panel, bool collapsed)
         showRightPanelButton->setAccessibleName(collapsed ? showRightPanel : hideRightPanel);
 }
 
-void MainWindowController::toggleLeftPanel() { leftPanel->toggleView(); }
-void MainWindowController::toggleRightPanel() { rightPanel->toggleView(); }
+// The user's own choice of a side panel ends its wait for room.
+void MainWindowController::toggleLeftPanel()
+{
+    if (foldedForRoom == leftPanel)
+        foldedForRoom = nullptr;
+    leftPanel->toggleView();
+}
+void MainWindowController::toggleRightPanel()
+{
+    if (foldedForRoom == rightPanel)
+        foldedForRoom = nullptr;
+    rightPanel->toggleView();
+}
 
 void MainWindowController::showAllPanels()
 {
+    foldedForRoom = nullptr;
     leftPanel->showView();
     rightPanel->showView();
 }
 
 void MainWindowController::hideAllPanels()
 {
+    foldedForRoom = nullptr;
     leftPanel->collapseView();
     rightPanel->collapseView();
 }
@@ -500,7 +516,9 @@ void MainWindowController::restoreAppFrame(QWidget* window)
     const QRectF primary = primaryScreen ? QRectF(primaryScreen->geometry()) : QRectF();
     const auto stored = AppSettings::Layout::getAppFrame();
     if (!stored) {
-        window->setGeometry(Layout::firstStartFrame(primary).toRect());
+        // Inside what the screen leaves to windows, at the scale it is shown at.
+        const QRectF available = primaryScreen ? QRectF(primaryScreen->availableGeometry()) : QRectF();
+        window->setGeometry(Layout::firstStartFrame(available).toRect());
         return;
     }
     QList<QRectF> screens;
@@ -540,15 +558,25 @@ void MainWindowController::sidePanelNeedExtraSize(ResizableCustomView* view, dou
     QWidget* frameWindow = window();
     if (!frameWindow || frameWindow == this)
         return;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double screenWidth = screen ? screen->geometry().width() : 0;
+    // The screen the window is on, as far as it is left to windows.
+    const QScreen* screen = frameWindow->screen() ? frameWindow->screen() : QGuiApplication::primaryScreen();
+    const QRectF available = screen ? QRectF(screen->availableGeometry()) : QRectF();
     const double oppositeMinimum = opposite->minimumSizeApplies() ? opposite->minSize() : 0;
-    const auto growth = Layout::growWindow(QRectF(frameWindow->geometry()), screenWidth, extraSize, side,
+    const auto growth = Layout::growWindow(QRectF(frameWindow->geometry()), available, extraSize, side,
                                            opposite->width(), oppositeMinimum, opposite->panelSize());
     if (growth.oppositeSize)
         opposite->updatedResizableConstraint(*growth.oppositeSize);
     view->updatedResizableConstraint(viewSize);
+    // The panel shown keeps its place should the two not fit.
+    lastOpenedSidePanel = view == leftPanel ? PanelType::left : PanelType::right;
+    const bool widenedEnough = growth.frame.width() >= frameWindow->width() + extraSize || growth.oppositeSize;
     frameWindow->setGeometry(growth.frame.toRect());
+    // The screen leaves no room for both: the other folds, until there is.
+    if (!widenedEnough && opposite->recordedState() &&
+        *opposite->recordedState() != ResizableCustomViewState::collapsed) {
+        opposite->collapseView();
+        foldedForRoom = opposite;
+    }
 }
 
 // --- keys and appearance ---------------------------------------------------------
@@ -564,6 +592,22 @@ void MainWindowController::fitSidePanels()
     const auto open = [](const ResizableCustomView* panel) {
         return panel->recordedState() && *panel->recordedState() != ResizableCustomViewState::collapsed;
     };
+    if (foldedForRoom &&
+        (!foldedForRoom->recordedState() || *foldedForRoom->recordedState() != ResizableCustomViewState::collapsed))
+        foldedForRoom = nullptr;
+    if (foldedForRoom) {
+        // Room again for it beside the centre and the other panel as it is.
+        ResizableCustomView* other = foldedForRoom == leftPanel ? rightPanel : leftPanel;
+        const double otherWidth = open(other) ? std::max(other->minSize(), double(other->width())) : 0;
+        const double room = foldedForRoom->sizeToShow() + minWidthCentralPanel + otherWidth +
+                            (open(other) ? 2 : 1) * defaultOffsetBetweenPanels;
+        if (width() >= room) {
+            ResizableCustomView* panel = foldedForRoom;
+            foldedForRoom = nullptr;
+            panel->showView();
+        }
+        return;
+    }
     if (!open(leftPanel) || !open(rightPanel))
         return;
     const double needed =
@@ -571,8 +615,11 @@ void MainWindowController::fitSidePanels()
     if (width() >= needed)
         return;
     // Both side panels and the centre do not fit: the one opened before the
-    // other gives way (the library first, when neither was opened since the start).
-    (lastOpenedSidePanel == PanelType::left ? rightPanel : leftPanel)->collapseView();
+    // other gives way (the library first, when neither was opened since the
+    // start), until there is room for it again.
+    ResizableCustomView* folded = lastOpenedSidePanel == PanelType::left ? rightPanel : leftPanel;
+    folded->collapseView();
+    foldedForRoom = folded;
 }
 
 void MainWindowController::resizeEvent(QResizeEvent* event)

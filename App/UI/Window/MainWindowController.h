@@ -109,9 +109,9 @@ public:
         // Where the library file that could not be read was kept, once; none
         // when the store opened it (asked after the library panel is made).
         std::function<std::optional<std::string>()> libraryFileSetAside;
-        // What the store said when it could not open the library file, once;
-        // none when it opened it (asked with libraryFileSetAside).
-        std::function<std::optional<std::string>()> libraryNotOpened;
+        // The alert of a library the store could not open, once; none when
+        // it opened it (asked with libraryFileSetAside).
+        std::function<std::optional<AlertTypes>()> libraryNotOpened;
         DebugMode debugMode;
         Sheets sheets;
     };
@@ -148,7 +148,9 @@ public:
     // menu's title of what it does next: show the panel or hide it.
     void nameShowPanelButton(AppSettings::PanelType panel, bool collapsed);
     // A window narrower than both side panels at their minimum and the
-    // centre collapses one side panel, so that the panels never overlap.
+    // centre collapses one side panel, so that the panels never overlap; the
+    // panel folded so opens again once the window has room for it, unless
+    // the user has shown or hidden it since.
     void fitSidePanels();
     void showAllPanels();
     void hideAllPanels();
@@ -197,6 +199,7 @@ public:
     // EXPORT FAILED and IMPORT FAILED (the library panel's) each wait for
     // an open alert to close.
     void showExportFailed() override;
+    void showPresetsNotWritten(const QString& slots) override;
     void showImportFailed() override;
     // LIBRARY NOT SAVED waits in the same way; one that waits already, for
     // the same reason, is not repeated.
@@ -292,6 +295,8 @@ protected:
 private:
     // The side panel opened last, which keeps its place when both do not fit.
     AppSettings::PanelType lastOpenedSidePanel = AppSettings::PanelType::undefined;
+    // The side panel fitSidePanels folded, while it waits for room.
+    QPointer<ResizableCustomView> foldedForRoom;
 
     void buildFrame();
     void placeOverlays();

@@ -212,6 +212,11 @@ void MainWindowController::showNotice(const AlertTypes& notice)
 
 void MainWindowController::showExportFailed() { showNotice(AlertTypes::Kind::exportFailed); }
 
+void MainWindowController::showPresetsNotWritten(const QString& slots)
+{
+    showNotice(AlertTypes::presetsNotWritten(slots.toStdString()));
+}
+
 void MainWindowController::showImportFailed() { showNotice(AlertTypes::Kind::importFailed); }
 
 void MainWindowController::showLibraryNotSaved(const std::string& reason)
@@ -236,8 +241,8 @@ void MainWindowController::showLibraryNotOpened()
 {
     if (!screens_.libraryNotOpened)
         return;
-    if (const auto reason = screens_.libraryNotOpened())
-        showNotice(AlertTypes::libraryNotOpened(*reason));
+    if (const auto alert = screens_.libraryNotOpened())
+        showNotice(*alert);
 }
 
 void MainWindowController::writeButtonPressed(PedalPresetsWriteAsker* panel)

@@ -29,20 +29,20 @@ double initialBottomPanelSize(std::optional<double> saved)
     return std::max(saved.value_or(minHeightBottomPanel), minHeightBottomPanel);
 }
 
-Growth growWindow(const QRectF& frame, double screenWidth, double extraSize, GrowingSide side, double oppositeWidth,
+Growth growWindow(const QRectF& frame, const QRectF& screen, double extraSize, GrowingSide side, double oppositeWidth,
                   double oppositeMinimum, double oppositeSetting)
 {
     Growth growth{frame, std::nullopt};
-    double x = frame.x();
+    double x = side == GrowingSide::left ? frame.x() - extraSize : frame.x();
     double width = frame.width() + extraSize;
-    if (width > screenWidth) {
-        const double overflow = width - screenWidth;
-        width = screenWidth;
+    if (!screen.isEmpty() && width > screen.width()) {
+        const double overflow = width - screen.width();
+        width = screen.width();
         if (oppositeWidth >= oppositeMinimum + overflow)
             growth.oppositeSize = oppositeSetting - overflow;
-    } else if (side == GrowingSide::left) {
-        x -= extraSize;
     }
+    if (!screen.isEmpty())
+        x = std::clamp(x, screen.left(), std::max(screen.left(), screen.left() + screen.width() - width));
     growth.frame = QRectF(x, frame.y(), width, frame.height());
     return growth;
 }
@@ -63,13 +63,14 @@ QRectF placedFrame(const QRectF& stored, const QSizeF& minimum, const QList<QRec
     return frame;
 }
 
-QRectF firstStartFrame(const QRectF& primary)
+QRectF firstStartFrame(const QRectF& available)
 {
-    const QSizeF size(firstStartWidth, firstStartHeight);
-    if (primary.isEmpty())
-        return QRectF(QPointF(0, 0), size);
-    const double x = primary.x() + std::max(0.0, (primary.width() - size.width()) / 2);
-    const double y = primary.y() + std::max(0.0, (primary.height() - size.height()) / 2);
+    if (available.isEmpty())
+        return QRectF(QPointF(0, 0), QSizeF(firstStartWidth, firstStartHeight));
+    const QSizeF size(std::max(minimumAppWidth, std::min(firstStartWidth, available.width())),
+                      std::max(minimumAppHeight, std::min(firstStartHeight, available.height())));
+    const double x = available.x() + std::max(0.0, (available.width() - size.width()) / 2);
+    const double y = available.y() + std::max(0.0, (available.height() - size.height()) / 2);
     return QRectF(QPointF(x, y), size);
 }
 

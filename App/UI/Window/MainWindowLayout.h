@@ -53,13 +53,15 @@ struct Growth {
     // The opposite panel's new size setting when it gives up the overflow.
     std::optional<double> oppositeSize;
 };
-// The window `frame` on a screen `screenWidth` wide widens by `extraSize`.
-// A growing left panel moves the left edge left, a growing right one keeps
-// it. Past the screen's width the window stops at that width and the opposite
-// panel gives up the overflow, when it is at least its minimum plus the
-// overflow wide (`oppositeWidth` its width, `oppositeMinimum` the minimum
-// that holds for it, `oppositeSetting` its size setting).
-Growth growWindow(const QRectF& frame, double screenWidth, double extraSize, GrowingSide side, double oppositeWidth,
+// The window `frame` on a screen whose available area is `screen` widens by
+// `extraSize`. A growing left panel moves the left edge left, a growing right
+// one keeps it; either way the window stays on the screen, moved the other
+// way as far as it must. Past the screen's width the window stops at that
+// width, at the screen's left edge, and the opposite panel gives up the
+// overflow, when it is at least its minimum plus the overflow wide
+// (`oppositeWidth` its width, `oppositeMinimum` the minimum that holds for
+// it, `oppositeSetting` its size setting).
+Growth growWindow(const QRectF& frame, const QRectF& screen, double extraSize, GrowingSide side, double oppositeWidth,
                   double oppositeMinimum, double oppositeSetting);
 
 // Where a stored window frame is shown: at least the minimum size (`minimum`),
@@ -68,7 +70,10 @@ Growth growWindow(const QRectF& frame, double screenWidth, double extraSize, Gro
 // the frame is kept, raised to the minimum.
 QRectF placedFrame(const QRectF& stored, const QSizeF& minimum, const QList<QRectF>& screens, const QRectF& primary);
 
-// Where the first window goes without a stored frame: centred on `primary`.
-QRectF firstStartFrame(const QRectF& primary);
+// Where the first window goes without a stored frame: centred in the
+// primary screen's available area (`available`), as wide as both side panels
+// and the centre need, or as the area allows when it is narrower, but never
+// below the smallest window.
+QRectF firstStartFrame(const QRectF& available);
 
 } // namespace MainWindowLayout

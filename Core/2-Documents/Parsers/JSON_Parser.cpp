@@ -199,7 +199,7 @@ std::int32_t parseEngine(const Value& state, DC::DeviceType type) { return engin
 
 std::int32_t parseEngine(const CompactJson::Value& state, DC::DeviceType type) { return engineOf(state, type); }
 
-std::string addMissingParamsOsmuth(const std::string& text)
+std::string addMissingParamsOsmuth(const std::string& text, std::vector<std::string>* added)
 {
     rapidjson::Document document;
     JsonDepth::parse(document, text.c_str());
@@ -214,12 +214,22 @@ std::string addMissingParamsOsmuth(const std::string& text)
     if (!state.IsObject())
         throw std::runtime_error("RAPIDJSON_ASSERT");
     auto& allocator = document.GetAllocator();
-    if (!state.HasMember("Amp Disable"))
+    const auto note = [added](const char* name) {
+        if (added)
+            added->emplace_back(name);
+    };
+    if (!state.HasMember("Amp Disable")) {
         state.AddMember("Amp Disable", "normal", allocator);
-    if (!state.HasMember("MIDI Expression Enable"))
+        note("Amp Disable");
+    }
+    if (!state.HasMember("MIDI Expression Enable")) {
         state.AddMember("MIDI Expression Enable", true, allocator);
-    if (!state.HasMember("MIDI Vol Pedal Posn"))
+        note("MIDI Expression Enable");
+    }
+    if (!state.HasMember("MIDI Vol Pedal Posn")) {
         state.AddMember("MIDI Vol Pedal Posn", "pre", allocator);
+        note("MIDI Vol Pedal Posn");
+    }
     return writeCompactJson(document);
 }
 

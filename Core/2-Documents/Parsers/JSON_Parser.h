@@ -107,7 +107,9 @@ public:
     static EditorInfo getEditorJson(DC::DeviceType type);
 };
 
-std::string addMissingParamsOsmuth(const std::string& text);
+// The document with the Osmuth's three settings the state lacks added with
+// their defaults; `added` (when given) gets the names of those added.
+std::string addMissingParamsOsmuth(const std::string& text, std::vector<std::string>* added = nullptr);
 std::string addMissingParamsCendralJQ(const std::string& text);
 
 // Engine number of a preset's "state" value.

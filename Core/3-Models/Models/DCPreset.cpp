@@ -388,6 +388,18 @@ void Preset::setNumber(std::int32_t newNumber, bool /*writeToDocument*/)
     ignoringErrors([&] { JSON_Parser::updateNumberInJson(jsonParameters, std::to_string(newNumber)); });
 }
 
+std::vector<std::string> Preset::membersFilledIn() const
+{
+    std::lock_guard lock(mutex);
+    return filledIn;
+}
+
+void Preset::setMembersFilledIn(std::vector<std::string> names)
+{
+    std::lock_guard lock(mutex);
+    filledIn = std::move(names);
+}
+
 float Preset::getTime() const
 {
     std::lock_guard lock(mutex);
@@ -467,6 +479,7 @@ std::shared_ptr<Preset> Preset::copy() const
     out->isReserved = isReserved;
     out->isManualMode = isManualMode;
     out->source = source;
+    out->filledIn = filledIn;
     return out;
 }
 
@@ -483,6 +496,7 @@ std::shared_ptr<Preset> Preset::copyWithUUID() const
     out->uuid = uuid;
     out->hasName = !name.empty();
     out->isManualMode = isManualMode;
+    out->filledIn = filledIn;
     return out;
 }
 
@@ -505,4 +519,5 @@ void Preset::fill(const std::shared_ptr<Preset>& other)
     isBlank = other->isBlank;
     isReserved = other->isReserved;
     isManualMode = other->isManualMode;
+    filledIn = other->membersFilledIn();
 }

@@ -89,6 +89,12 @@ public:
     // next read or changed, or the name changed; a new document takes none.
     void writeNameToDocumentLater();
     void setNumber(std::int32_t number, bool writeToDocument);
+    // The members the reader gave the document with their defaults, which
+    // the text it read lacked (an Osmuth slot without its three settings):
+    // the document holds them, what the pedal keeps does not. Empty once the
+    // document has been written to the pedal whole.
+    std::vector<std::string> membersFilledIn() const;
+    void setMembersFilledIn(std::vector<std::string> names);
     float getTime() const;
     void setTime(float time);
 
@@ -144,6 +150,7 @@ protected:
     // The device type the name is to be written into the document as; none
     // when the document holds what it should. Guarded by `mutex`.
     mutable std::optional<std::int32_t> nameOwedAs;
+    std::vector<std::string> filledIn; // guarded by `mutex`
     mutable std::mutex mutex;
     // Bumped under the record's lock, after the name has changed.
     static std::atomic<std::uint64_t> renames;

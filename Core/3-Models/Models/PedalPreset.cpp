@@ -17,6 +17,7 @@ PedalPreset::PedalPreset(const std::shared_ptr<Preset>& source)
     deviceType = source->deviceType;
     uuid = source->uuid;
     isBlank = source->isBlank;
+    setMembersFilledIn(source->membersFilledIn());
 }
 
 Preset::Values PedalPreset::getParameters() const
@@ -35,8 +36,23 @@ void PedalPreset::setIsChanged(bool changed, const std::string& /*reason*/)
 {
     std::lock_guard lock(pedalPresetMutex);
     isChanged = changed;
+    if (!changed)
+        isSlotEdit = false;
     if (changed && isBlank)
         isBlank = false;
+}
+
+void PedalPreset::markSlotEdit(const std::string& reason)
+{
+    setIsChanged(true, reason);
+    std::lock_guard lock(pedalPresetMutex);
+    isSlotEdit = true;
+}
+
+bool PedalPreset::getIsSlotEdit() const
+{
+    std::lock_guard lock(pedalPresetMutex);
+    return isSlotEdit;
 }
 
 std::shared_ptr<PedalPreset> PedalPreset::copyWithUUID() const
@@ -44,5 +60,6 @@ std::shared_ptr<PedalPreset> PedalPreset::copyWithUUID() const
     std::lock_guard lock(pedalPresetMutex);
     auto copy = std::make_shared<PedalPreset>(Preset::copyWithUUID());
     copy->isChanged = isChanged;
+    copy->isSlotEdit = isSlotEdit;
     return copy;
 }

@@ -22,7 +22,15 @@ public:
     using Preset::getParameters;
     Values getParameters() const;
     bool getIsChanged() const;
+    // Unmarked, the slot is no longer a slot edit either.
     void setIsChanged(bool changed, const std::string& reason);
+    // A change of the slot itself (a paste, a drop or a rename in the list, a
+    // save the pedal did not take), as against an edit of the working copy
+    // the pedal plays: it stays, marked, when the pedal goes and comes back,
+    // and a read the user did not ask for lays it over the slot as read,
+    // until it is written or the user reads the slot again. Marks it changed.
+    void markSlotEdit(const std::string& reason);
+    bool getIsSlotEdit() const;
     std::shared_ptr<PedalPreset> copyWithUUID() const;
 
     std::map<std::string, int> parameters;
@@ -30,4 +38,5 @@ public:
 
 private:
     bool isChanged = false;
+    bool isSlotEdit = false;
 };

@@ -58,8 +58,9 @@ std::shared_ptr<Preset> parsePresetUnchecked(const std::string& text, DC::Device
     if (text.empty())
         throw JSONException("Empty JSON string provided.");
     std::string working = text;
+    std::vector<std::string> filledIn;
     if (type == DC::Osmuth)
-        working = addMissingParamsOsmuth(text);
+        working = addMissingParamsOsmuth(text, &filledIn);
     else if (type == DC::CendralJQ)
         working = addMissingParamsCendralJQ(text);
 
@@ -105,6 +106,7 @@ std::shared_ptr<Preset> parsePresetUnchecked(const std::string& text, DC::Device
     preset->setJsonParameters(working);
     preset->engine = parseEngine(value["state"], static_cast<DC::DeviceType>(preset->deviceType));
     preset->number = leadingNumber(firstName);
+    preset->setMembersFilledIn(std::move(filledIn));
     if (preset->deviceType == DC::CendralJQ)
         applyCendralJQWords(*preset);
     return preset;

@@ -27,6 +27,7 @@ void copyFields(Preset& target, const Preset& source)
     target.setJsonParametersUnsafe(source.getJsonParameters());
     target.number = source.number.load();
     target.deviceType = source.deviceType;
+    target.setMembersFilledIn(source.membersFilledIn());
 }
 
 // Edits the top-level "time" member of a document; false when there is none.
@@ -88,7 +89,10 @@ std::shared_ptr<PedalPreset> copySlot(const PedalPreset& slot)
         std::lock_guard flags(pedalPresetMutex);
         out->isBlank = false;
     }
-    out->setIsChanged(slot.getIsChanged(), "PresetOps::copySlot");
+    if (slot.getIsSlotEdit())
+        out->markSlotEdit("PresetOps::copySlot");
+    else
+        out->setIsChanged(slot.getIsChanged(), "PresetOps::copySlot");
     return out;
 }
 

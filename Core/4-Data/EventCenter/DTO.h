@@ -200,6 +200,14 @@ struct UpdatePresetStateDTO {
     std::map<std::int32_t, PresetState> states; // by slot number
 };
 
+// 605 PresetsNotWritten: a write of slots (WRITE, a save) that did not
+// complete, refused by the pedal or cut by its going; the slots keep their marks.
+struct PresetsNotWrittenDTO {
+    DevicePtr device;
+    std::vector<std::int32_t> numbers; // the slots not written, in the order tried
+    std::vector<std::string> names;    // their names, in the same order
+};
+
 // 602 DevicePresetLoadedToVector, 603 PresetLoadedToVector
 struct PatchOrBackupLoadedToVectorDTO {
     std::string fileName;

@@ -43,6 +43,7 @@ enum class EventName : int {
     DevicePresetLoadedToVector = 602,
     PresetLoadedToVector = 603,
     PresetsLoadedFromFile = 604,
+    PresetsNotWritten = 605,
     DeviceChannelChanged = 700,
     Param12Updated = 701,
 };

@@ -75,6 +75,7 @@ ORVEL_EVENT_RECORD(PresetStateUpdate, DTO::UpdatePresetStateDTO)
 ORVEL_EVENT_RECORD(DevicePresetLoadedToVector, DTO::PatchOrBackupLoadedToVectorDTO)
 ORVEL_EVENT_RECORD(PresetLoadedToVector, DTO::PatchOrBackupLoadedToVectorDTO)
 ORVEL_EVENT_RECORD(PresetsLoadedFromFile, DTO::PatchOrBackupLoadedFromFileDTO)
+ORVEL_EVENT_RECORD(PresetsNotWritten, DTO::PresetsNotWrittenDTO)
 ORVEL_EVENT_RECORD(DeviceChannelChanged, DTO::DeviceChannelChangedDTO)
 ORVEL_EVENT_RECORD(Param12Updated, DTO::Param12UpdatedDTO)
 

@@ -328,6 +328,9 @@ void PedalHistoryObserver::clearHistory()
     std::lock_guard lock(mMutex);
     mEntries.clear();
     mSnapshots.clear();
+    // The next entry is the first of a history of its own: it folds into none.
+    mLastAdded.reset();
+    mSelectedIndex = -1;
 }
 std::vector<PedalHistoryModel> PedalHistoryObserver::entries() const
 {

@@ -208,11 +208,45 @@ TEST_F(StoreTest, ALockedFileIsNotTakenForAForeignOne)
     EXPECT_EQ(store->start(DatabaseStartOption::Default).code, 99);
     DataBase::busyTimeout = saved;
     EXPECT_TRUE(backupsOf(defaultFile()).empty());
+    // The store's own words, and the file is there, left as it was.
+    const auto failure = store->takeOpenFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->reason.starts_with("SQLite: ")) << failure->reason;
+    EXPECT_TRUE(failure->fileKept);
+    EXPECT_FALSE(store->takeOpenFailure());
     sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
 
     ASSERT_EQ(store->start(DatabaseStartOption::Default).code, 0);
     EXPECT_EQ(presets(*store).size(), 1u);
+}
+
+// A data folder that cannot be made: the reason names it and says why, and
+// no file is said to be kept.
+TEST_F(StoreTest, AStartWithoutItsDataFolderSaysWhy)
+{
+    const std::string blocked = temp.path() + "/a file";
+    std::ofstream(blocked) << "not a folder";
+    auto noFolder = std::make_shared<LinuxDefaultFolderProvider>(blocked + "/Orvel", formerFolder(), temp.path());
+    DataBase blockedStore(noFolder);
+    EXPECT_EQ(blockedStore.start(DatabaseStartOption::Default).code, 99);
+    const auto failure = blockedStore.takeOpenFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason.rfind("the data folder " + blocked + "/Orvel could not be made: ", 0), 0u)
+        << failure->reason;
+    EXPECT_GT(failure->reason.size(), ("the data folder " + blocked + "/Orvel could not be made: ").size());
+    EXPECT_FALSE(failure->fileKept);
+
+    auto none = std::make_shared<LinuxDefaultFolderProvider>("", formerFolder(), temp.path());
+    DataBase nowhere(none);
+    EXPECT_EQ(nowhere.start(DatabaseStartOption::Default).code, 99);
+    const auto unset = nowhere.takeOpenFailure();
+    ASSERT_TRUE(unset);
+    EXPECT_EQ(unset->reason, "there is no data folder: neither HOME nor XDG_DATA_HOME is set");
+    EXPECT_FALSE(unset->fileKept);
+    // A start that opens the file leaves nothing to say.
+    EXPECT_EQ(store->start(DatabaseStartOption::Default).code, 0);
+    EXPECT_FALSE(store->takeOpenFailure());
 }
 
 TEST_F(StoreTest, StartOptions)

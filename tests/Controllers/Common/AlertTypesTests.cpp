@@ -128,12 +128,19 @@ TEST(AlertTypes, EveryKindHasItsTextsButtonsAndColours)
          "LIBRARY NOT READ", "THE LIBRARY FILE COULD NOT BE READ. AN EMPTY LIBRARY WAS STARTED.",
          "THE FILE WAS KEPT AS /home/me/.local/share/Orvel/defaultStorage.realm.bak-20260101T000000Z", "OK", false,
          kYellow},
-        {AlertTypes::libraryNotOpened("SQLite: unable to open database file"), 16, "LIBRARY NOT OPENED",
-         "THE LIBRARY COULD NOT BE OPENED: SQLite: unable to open database file",
+        {AlertTypes::libraryNotOpened("SQLite: database is locked", true), 16, "LIBRARY NOT OPENED",
+         "THE LIBRARY COULD NOT BE OPENED: SQLite: database is locked",
          "THE FILE WAS KEPT AS IT IS. NOTHING CAN BE SAVED TO THE LIBRARY", "OK", false, kYellow},
+        // No file was there to keep.
+        {AlertTypes::libraryNotOpened("SQLite: unable to open database file", false), 16, "LIBRARY NOT OPENED",
+         "THE LIBRARY COULD NOT BE OPENED: SQLite: unable to open database file", "NOTHING CAN BE SAVED TO THE LIBRARY",
+         "OK", false, kYellow},
         {AlertTypes::backupIndexSetAside("/home/me/.local/share/Orvel/backup.vbki.unreadable-17"), 17,
          "BACKUPS NOT READ", "THE BACKUP LIST COULD NOT BE READ. AN EMPTY LIST WAS STARTED.",
          "THE FILE WAS KEPT AS /home/me/.local/share/Orvel/backup.vbki.unreadable-17", "OK", false, kYellow},
+        {AlertTypes::presetsNotWritten("07 From library"), 18, "PRESETS NOT WRITTEN",
+         "THE PEDAL DID NOT STORE 07 From library.", "THE CHANGES STAY MARKED: WRITE SENDS THEM AGAIN", "OK", false,
+         kYellow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);

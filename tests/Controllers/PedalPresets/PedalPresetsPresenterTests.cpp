@@ -125,4 +125,32 @@ TEST(PresetNaming, TakesTheFirstFreeSuffixOfTheBaseName)
     EXPECT_EQ(PresetNaming::uniqueName("lead", {"Lead"}, true), "lead");
 }
 
+// Names taken one after another from a set are those the search gives among
+// the names taken so far, in either style and for bases that look suffixed.
+TEST(PresetNaming, ANameSetTakesWhatTheSearchWouldGive)
+{
+    const std::vector<std::string> held{"Lead", "Lead (2)", "Lead 1", "Init"};
+    struct Take {
+        std::string base;
+        bool dcStyle;
+    };
+    const std::vector<Take> takes{{"Lead", true},   {"Lead", true},     {"Lead", true},     {"Lead", false},
+                                  {"Lead", false},  {"Lead (1)", true}, {"Lead (1)", true}, {"Clean", false},
+                                  {"Clean", false}, {"Init", true},     {"Lead 2", false}};
+    PresetNaming::NameSet set(held);
+    std::vector<std::string> names = held;
+    for (const auto& take : takes) {
+        SCOPED_TRACE(take.base);
+        const std::string expected = PresetNaming::uniqueName(take.base, names, take.dcStyle);
+        EXPECT_EQ(set.take(take.base, take.dcStyle), expected);
+        names.push_back(expected);
+    }
+    // Thousands of one name, as an export of empty slots holds them.
+    PresetNaming::NameSet many({});
+    std::string last;
+    for (int i = 0; i < 5000; ++i)
+        last = many.take("INIT", false);
+    EXPECT_EQ(last, "INIT 4999");
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 
 using namespace LibraryTest;
 namespace fs = std::filesystem;
@@ -94,6 +95,58 @@ TEST(LibraryImport, AConfirmedFileGoesIntoANewFolderAtTheTopOfItsPedalFolder)
     EXPECT_TRUE(preview->children.empty());
     rig.presenter->importPresetsFromFile(true, false);
     EXPECT_EQ(childNames(osmuth), (std::vector<std::string>{"MY SET", "Lead"}));
+}
+
+// A confirmed import larger than a slice places its first slice at once and
+// the others on later turns, saying how far it is; the library's other edits
+// are refused until it is stored. Presets of one name all get names of their own.
+TEST(LibraryImport, ALargeImportIsPlacedASliceAtATimeWithItsProgress)
+{
+    Rig rig;
+    const auto osmuth = pedalFolder(rig.root, DC::Osmuth);
+    const auto lead = presetIn(osmuth, "Init");
+    rig.load();
+    Folder folder;
+    const auto path = folder.file("empty slots.syx");
+    const std::size_t count = 2 * PresetLibraryInterractor::importSlice + 50;
+    write(path, osmuthFile(std::vector<std::string>(count, "Init")));
+    NodePtr preview;
+    rig.presenter->registerPresetsLoadedFromFileCallback([&](NodePtr root) { preview = root; });
+    rig.presenter->importPresetsFromFile(path);
+    ASSERT_TRUE(rig.pumpUntil([&] { return preview != nullptr; }));
+    ASSERT_EQ(preview->children.size(), count);
+
+    std::vector<std::pair<int, int>> progress;
+    rig.presenter->registerImportPresetsProgressCallback(
+        [&](int placed, int total) { progress.emplace_back(placed, total); });
+    std::optional<bool> completed;
+    rig.presenter->registerImportPresetsFromFileCompletedCallback([&](bool stored) { completed = stored; });
+    std::vector<std::string> refusals;
+    rig.presenter->registerLibraryNotSavedCallback([&](std::string reason) { refusals.push_back(reason); });
+    rig.presenter->importPresetsFromFile(true, false);
+    const int slice = static_cast<int>(PresetLibraryInterractor::importSlice);
+    ASSERT_EQ(progress, (std::vector<std::pair<int, int>>{{slice, static_cast<int>(count)}}));
+    EXPECT_EQ(osmuth->children.size(), 1 + PresetLibraryInterractor::importSlice);
+    EXPECT_TRUE(rig.interactor->isImporting());
+    // An edit meanwhile is refused, and says why.
+    rig.interactor->rename(lead, "Other");
+    EXPECT_EQ(lead->getName(), "Init");
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals.front().find("imported"), std::string::npos) << refusals.front();
+
+    ASSERT_TRUE(rig.pumpUntil([&] { return completed.has_value(); }));
+    EXPECT_TRUE(*completed);
+    EXPECT_FALSE(rig.interactor->isImporting());
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{slice, static_cast<int>(count)},
+                                                          {2 * slice, static_cast<int>(count)},
+                                                          {static_cast<int>(count), static_cast<int>(count)}}));
+    const auto names = childNames(osmuth);
+    ASSERT_EQ(names.size(), count + 1);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), count + 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Init (" + std::to_string(count) + ")"), 1);
+    // Edits are taken again.
+    rig.interactor->rename(lead, "Other");
+    EXPECT_EQ(lead->getName(), "Other");
 }
 
 TEST(LibraryImport, AFileWithNothingToImportFailsAndChangesNothing)

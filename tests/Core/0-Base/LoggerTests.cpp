@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,42 @@ TEST(TextLog, KeepsTheNewestEntriesAndTheReadPositionFollowsTheRemovals)
     EXPECT_NE(rest.find("[MIDI] m" + std::to_string(cap + 4) + "\n\n"), std::string::npos);
     EXPECT_EQ(log.getLast(), "");
     EXPECT_EQ(log.getAll().rfind("[MIDI] m5\n\n", 0), 0u);
+}
+
+// A run that logs more than the bound keeps the newest whole entries within
+// it, MIDI frames counted as they render, and counts the ones that went.
+TEST(TextLog, StaysWithinItsByteBoundDroppingTheOldestWholeEntries)
+{
+    Util::Logger log;
+    const std::string text(1000, 'x');
+    const std::vector<std::uint8_t> frame(300, 0x7F);
+    std::size_t added = 0;
+    std::size_t rendered = 0;
+    for (; rendered < 3 * Util::Logger::byteCapacity; ++added) {
+        const std::string line = text + " " + std::to_string(1000000 + added).substr(1);
+        if (added % 7 == 0) {
+            log.addLog(Util::LoggerTag::Midi, line, frame);
+            rendered += Util::renderLogEntry({Util::LoggerTag::Midi, line, frame}).size();
+        } else {
+            log.addLog(Util::LoggerTag::Debug, line);
+            rendered += Util::renderLogEntry({Util::LoggerTag::Debug, line}).size();
+        }
+        if (added == 10) {
+            EXPECT_EQ(log.droppedCount(), 0u);
+        }
+    }
+    const std::string all = log.getAll();
+    EXPECT_LE(all.size(), Util::Logger::byteCapacity);
+    EXPECT_GT(all.size() + 2000, Util::Logger::byteCapacity) << "no more went than the bound asks";
+    EXPECT_TRUE(all.starts_with("[DBG] ") || all.starts_with("[MIDI] ")) << all.substr(0, 20);
+    EXPECT_TRUE(all.ends_with(std::to_string(1000000 + added - 1).substr(1) + "\n\n"));
+    const std::size_t kept = static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) / 2;
+    EXPECT_EQ(log.droppedCount(), added - kept);
+
+    // One entry larger than the bound is kept alone, whole.
+    log.addLog(Util::LoggerTag::Debug, std::string(Util::Logger::byteCapacity + 10, 'y'));
+    EXPECT_EQ(log.getAll().size(), Util::Logger::byteCapacity + 10 + 8);
+    EXPECT_EQ(log.droppedCount(), added);
 }
 
 TEST(TextLog, Stacktrace)

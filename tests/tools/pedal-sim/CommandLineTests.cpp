@@ -60,6 +60,12 @@ TEST(CommandLine, BehaviourFlagsApplyToThePedalsAfterThem)
     EXPECT_EQ(o.pedals[2].behaviour.stateWriteDelay, 400ms);
     EXPECT_EQ(o.pedals[1].behaviour.delay, 0ms) << "every other answer stays on time";
     EXPECT_EQ(o.pedals[3].behaviour.stateWriteDelay, 0ms);
+    // Late writes into a slot, the same way.
+    o = parsed({"--stateful", "--late-writes=60000", "Osmuth", "--normal", "Tobb"});
+    ASSERT_EQ(o.pedals.size(), 2u);
+    EXPECT_EQ(o.pedals[0].behaviour.presetWriteDelay, 60000ms);
+    EXPECT_EQ(o.pedals[0].behaviour.stateWriteDelay, 0ms);
+    EXPECT_EQ(o.pedals[1].behaviour.presetWriteDelay, 0ms);
 }
 
 TEST(CommandLine, RefusesBadInput)
@@ -82,6 +88,7 @@ TEST(CommandLine, RefusesBadInput)
         {"--late-state=300", "Osmuth"}, // the live state is kept only with --stateful
         {"--stateful", "--late-state=", "Osmuth"},
         {"--stateful", "--late-state=3s", "Osmuth"},
+        {"--late-writes=300", "Osmuth"}, // slots are kept only with --stateful
         {"--wrong=often", "Osmuth"},
         {"--interface=", "Osmuth"},
         {"--bogus", "Osmuth"},

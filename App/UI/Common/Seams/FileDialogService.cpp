@@ -1,8 +1,21 @@
 #include "UI/Common/Seams/FileDialogService.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
+// The folder of the file last chosen in a panel of this run.
+QString& lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+void rememberFolderOf(const QString& path)
+{
+    if (!path.isEmpty())
+        lastFolder() = QFileInfo(path).absolutePath();
+}
 FileDialogService::SaveAnswer& saveAnswer()
 {
     static FileDialogService::SaveAnswer answer;
@@ -15,11 +28,28 @@ FileDialogService::OpenAnswer& openAnswer()
 }
 } // namespace
 
-std::optional<QString> FileDialogService::getSavePath(QWidget* parent, const SaveRequest& request)
+QString FileDialogService::startFolder()
 {
-    if (const auto& answer = saveAnswer())
-        return answer(request);
+    const QString& last = lastFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QDir::homePath();
+}
+
+void FileDialogService::forgetLastFolder() { lastFolder().clear(); }
+
+std::optional<QString> FileDialogService::getSavePath(QWidget* parent, const SaveRequest& given)
+{
+    SaveRequest request = given;
+    request.folder = startFolder();
+    if (const auto& answer = saveAnswer()) {
+        auto chosen = answer(request);
+        if (chosen)
+            rememberFolderOf(*chosen);
+        return chosen;
+    }
     QFileDialog dialog(parent, request.title);
+    dialog.setDirectory(request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("*.") + request.extension);
@@ -27,16 +57,24 @@ std::optional<QString> FileDialogService::getSavePath(QWidget* parent, const Sav
     dialog.selectFile(request.suggestedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    rememberFolderOf(dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 
 void FileDialogService::setSaveAnswer(SaveAnswer answer) { saveAnswer() = std::move(answer); }
 
-std::optional<QStringList> FileDialogService::getOpenPaths(QWidget* parent, const OpenRequest& request)
+std::optional<QStringList> FileDialogService::getOpenPaths(QWidget* parent, const OpenRequest& given)
 {
-    if (const auto& answer = openAnswer())
-        return answer(request);
+    OpenRequest request = given;
+    request.folder = startFolder();
+    if (const auto& answer = openAnswer()) {
+        auto chosen = answer(request);
+        if (chosen && !chosen->isEmpty())
+            rememberFolderOf(chosen->constFirst());
+        return chosen;
+    }
     QFileDialog dialog(parent, request.title);
+    dialog.setDirectory(request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.multipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
@@ -47,6 +85,7 @@ std::optional<QStringList> FileDialogService::getOpenPaths(QWidget* parent, cons
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    rememberFolderOf(dialog.selectedFiles().constFirst());
     return dialog.selectedFiles();
 }
 

@@ -9,6 +9,8 @@
 class QWidget;
 
 // The application's file panels, behind one seam so that tests can answer them.
+// Each opens in the folder of the file last chosen in either of them during
+// this run, or in the home folder.
 class FileDialogService {
 public:
     struct SaveRequest {
@@ -16,6 +18,8 @@ public:
         // The one file-name extension allowed, without its dot ("syx").
         QString extension;
         QString suggestedName;
+        // Where the panel opens; the service fills it in.
+        QString folder = {};
     };
     // The chosen path, none when the panel was cancelled.
     using SaveAnswer = std::function<std::optional<QString>(const SaveRequest&)>;
@@ -35,6 +39,8 @@ public:
         // Filters the panel offers, in order ("Firmware files (*.syx *.dfu)",
         // "All files (*)"); the extension's is used when empty.
         QStringList nameFilters;
+        // Where the panel opens; the service fills it in.
+        QString folder = {};
     };
     // The chosen paths, none when the panel was cancelled.
     using OpenAnswer = std::function<std::optional<QStringList>(const OpenRequest&)>;
@@ -44,4 +50,10 @@ public:
     static std::optional<QStringList> getOpenPaths(QWidget* parent, const OpenRequest& request);
     // While set, getOpenPaths asks this instead of showing a panel.
     static void setOpenAnswer(OpenAnswer answer);
+
+    // The folder the next panel opens in: that of the file last chosen, while
+    // it is there, else the home folder.
+    static QString startFolder();
+    // Forgets the last choice: the next panel opens in the home folder.
+    static void forgetLastFolder();
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 class QObject;
+class QString;
 
 // Who confirms the preset list's slot replacements and swaps: the right panel.
 class PedalPresetsViewControllerDelegate {
@@ -11,4 +12,6 @@ public:
     virtual void showPresetSwapConfirmation(QObject* asking) = 0;
     // The exported file could not be written.
     virtual void showExportFailed() {}
+    // A write did not store these slots, named as their rows show them.
+    virtual void showPresetsNotWritten(const QString& /*slots*/) {}
 };

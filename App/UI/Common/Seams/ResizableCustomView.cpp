@@ -305,7 +305,7 @@ void ResizableCustomView::collapseView()
 
 void ResizableCustomView::showView()
 {
-    const double target = std::max(beforeCollapseData ? beforeCollapseData->size : minSize(), minSize());
+    const double target = sizeToShow();
     const State state = beforeCollapseData ? beforeCollapseData->state : State::defaultState;
     beforeCollapseData.reset();
     setState(state);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -75,6 +76,9 @@ public:
     bool minimumSizeApplies() const { return minimumApplies; }
     // 264 for the side panels, 256 for the bottom panel, 0 for an undefined one.
     double minSize() const;
+    // The size showView gives the panel: the one it had before it collapsed,
+    // at least its minimum.
+    double sizeToShow() const { return std::max(beforeCollapseData ? beforeCollapseData->size : minSize(), minSize()); }
     // The current extent: the width of a side panel, the height of the bottom panel.
     double resizableSideSize() const;
 

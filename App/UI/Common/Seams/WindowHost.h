@@ -137,6 +137,8 @@ public:
     virtual void createBackupButtonPressed(QObject* panel) = 0;
     // The preset list's exported file could not be written.
     virtual void showExportFailed() {}
+    // A write did not store these slots, named as the preset list shows them.
+    virtual void showPresetsNotWritten(const QString& /*slots*/) {}
 };
 
 class PedalPickerViewControllerDelegate {

@@ -1,5 +1,6 @@
 #include "UI/Common/Widgets/CustomOrvelTextView.h"
 
+#include "UI/Common/Support/TypeAhead.h"
 #include "UI/Common/Style/OrvelColors.h"
 #include "UI/Common/Style/OrvelFont.h"
 #include "UI/Common/Widgets/OrvelTextField.h"
@@ -132,6 +133,8 @@ void CustomOrvelTextView::startRename(bool supportEmptyName, const std::optional
         editBox->moveCursor(QTextCursor::End);
         settingText = false;
     }
+    // What was typed while the field was on its way is its first input.
+    TypeAhead::shared().release(editBox);
 }
 
 void CustomOrvelTextView::addTextView()

@@ -343,9 +343,15 @@ QList<int> OrvelTableView::selectedRowIndexes() const
     QList<int> rows;
     if (!selectionModel())
         return rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows.append(index.row());
+    // Read from the selection's ranges: the selection model's own list of
+    // selected rows looks every row up in every range, which for the
+    // thousands of rows an import selects took seconds.
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        if (range.isValid() && !range.parent().isValid())
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                rows.append(row);
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
@@ -353,11 +359,22 @@ void OrvelTableView::selectRowIndexes(const QList<int>& rows, bool extend)
 {
     if (!selectionModel() || !model())
         return;
-    QItemSelection selection;
     const int count = model()->rowCount();
+    QList<int> wanted;
     for (const int row : rows)
         if (row >= 0 && row < count)
-            selection.select(model()->index(row, 0), model()->index(row, 0));
+            wanted.append(row);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    // One range for each run of neighbouring rows.
+    QItemSelection selection;
+    for (qsizetype first = 0; first < wanted.size();) {
+        qsizetype last = first;
+        while (last + 1 < wanted.size() && wanted[last + 1] == wanted[last] + 1)
+            ++last;
+        selection.append(QItemSelectionRange(model()->index(wanted[first], 0), model()->index(wanted[last], 0)));
+        first = last + 1;
+    }
     selectionModel()->select(selection, (extend ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
                                             QItemSelectionModel::Rows);
 }

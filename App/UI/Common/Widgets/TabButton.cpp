@@ -7,7 +7,7 @@
 
 namespace {
 constexpr double kTabCornerRadius = 4;
-constexpr float kKern = 0.7f;
+constexpr float kTabKern = 0.7f;
 } // namespace
 
 TabButton::TabButton(QWidget* parent)
@@ -25,7 +25,7 @@ void TabButton::commonInit()
     style.borderColor = std::nullopt;
     style.cornerRadius = kTabCornerRadius;
     setFont(OrvelFont::getFont(OrvelFontType::bold, 14));
-    setKernValue(kKern);
+    setKernValue(kTabKern);
     updateUI();
 }
 

@@ -1,6 +1,7 @@
 #include "UI/Controllers/EditorPanel/EditorPanelViewController.h"
 
 #include "SystemLayer/AppNotificationCenter.h"
+#include "SystemLayer/MidiServiceStatus.h"
 #include "UI/Common/Seams/AppNotifications.h"
 #include "UI/Common/Style/OrvelFont.h"
 #include "UI/Controllers/EditorPanel/EditorModelWrapper.h"
@@ -58,13 +59,15 @@ EditorPanelViewController::EditorPanelViewController(QWidget* parent) : QWidget(
 {
     setObjectName(QStringLiteral("EditorPanelViewController"));
     EditorNodeLayout::of(this);
-    placeholderText_ = new QLabel(QStringLiteral("No pedal connected"), this);
+    placeholderText_ = new QLabel(this);
     placeholderText_->setObjectName(QStringLiteral("placeholderText"));
-    EditorPins centre;
-    centre.centerX = 0;
-    centre.centerY = 0;
-    EditorNodeLayout::of(this)->addPinned(placeholderText_, centre);
+    placeholderText_->setTextFormat(Qt::PlainText);
+    placeholderText_->setWordWrap(true);
+    placeholderText_->setAlignment(Qt::AlignCenter);
     viewDidLoad();
+    showServiceLine(MidiServiceStatus::shared().line());
+    connect(&MidiServiceStatus::shared(), &MidiServiceStatus::changed, this,
+            [this](const QString& line) { showServiceLine(line); });
 }
 
 EditorPanelViewController::~EditorPanelViewController() { AppNotificationCenter::defaultCenter().removeObserver(this); }
@@ -81,6 +84,33 @@ void EditorPanelViewController::viewDidLoad()
 }
 
 void EditorPanelViewController::setOutput(EditorOutput* output) { presenter_ = output; }
+
+void EditorPanelViewController::showServiceLine(const QString& line)
+{
+    if (!placeholderText_)
+        return;
+    placeholderText_->setText(line.isEmpty() ? QStringLiteral("No pedal connected") : line);
+    placePlaceholder();
+}
+
+void EditorPanelViewController::placePlaceholder()
+{
+    // In one line when it fits the panel, else wrapped at its width, centred
+    // either way. Placed by hand, not pinned: a long line would be the least
+    // width of the panel, and of the window around it.
+    const int room = std::max(1, width() - 2 * placeholderMargin);
+    const int lineWidth =
+        std::min(room, placeholderText_->fontMetrics().horizontalAdvance(placeholderText_->text()) + 2);
+    const int lineHeight = placeholderText_->heightForWidth(lineWidth);
+    placeholderText_->setGeometry((width() - lineWidth) / 2, (height() - lineHeight) / 2, lineWidth, lineHeight);
+}
+
+void EditorPanelViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (placeholderText_)
+        placePlaceholder();
+}
 
 void EditorPanelViewController::showEditor(const QString& key)
 {

@@ -43,8 +43,16 @@ public:
     const EditorCache& cache() const { return cache_; }
     QLabel* placeholderText() const { return placeholderText_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void viewDidLoad();
+    // The placeholder says why there is no pedal when the MIDI service
+    // cannot be reached (`line`), and "No pedal connected" otherwise.
+    void showServiceLine(const QString& line);
+    void placePlaceholder();
+    static constexpr int placeholderMargin = 16;
     void panelDidResize(const AppNotification& notification);
 
     QPointer<QLabel> placeholderText_;

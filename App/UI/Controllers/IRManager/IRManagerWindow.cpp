@@ -1,5 +1,6 @@
 #include "UI/Controllers/IRManager/IRManagerWindow.h"
 
+#include "UI/Common/Support/TypeAhead.h"
 #include "Controllers/IRManager/IRManagerViewModel.h"
 #include "UI/Common/Sheets/AlertSheet.h"
 #include "UI/Common/Style/ColorExtensions.h"
@@ -692,8 +693,10 @@ void IRManagerWindow::sort(IRManagerSearchBar* bar)
 
 void IRManagerWindow::createFolder(IRManagerSearchBar* bar)
 {
-    if (defineTypeSearchBar(bar) == OutlineViewType::deviceMemory && viewModel_)
-        viewModel_->createFolderOnDeviceWithName("FOLDER", std::string());
+    if (defineTypeSearchBar(bar) != OutlineViewType::deviceMemory || !viewModel_)
+        return;
+    TypeAhead::shared().hold(pedalFolderPatience);
+    viewModel_->createFolderOnDeviceWithName("FOLDER", std::string());
 }
 
 void IRManagerWindow::filter(IRManagerSearchBar* bar, const QString& text)
@@ -711,6 +714,17 @@ void IRManagerWindow::filter(IRManagerSearchBar* bar, const QString& text)
 // ---- drag and drop
 
 bool IRManagerWindow::validateDrop(const QModelIndex& proposed, const QMimeData& data)
+{
+    // The pedal's outline says where a drop is taken: not over the factory
+    // content, nor anything else that takes none.
+    const bool taken = dropIsTaken(proposed, data);
+    deviceFileTreeBorder->setVisible(taken);
+    if (taken)
+        deviceFileTreeBorder->raise();
+    return taken;
+}
+
+bool IRManagerWindow::dropIsTaken(const QModelIndex& proposed, const QMimeData& data)
 {
     const IRManagerNode* node = deviceMemoryOutlineView->treeModel()->nodeAt(proposed);
     if (node && node->isFinal) {
@@ -763,6 +777,9 @@ bool IRManagerWindow::acceptDrop(const QModelIndex& target, const QMimeData& dat
     const QList<QUrl> urls = data.urls();
     const bool pedalSource = !paths.empty() && paths.front().rfind("/ir/", 0) == 0;
     const IRManagerNode* node = deviceMemoryOutlineView->treeModel()->nodeAt(target);
+    // Factory content takes nothing, however the drop came.
+    if (node && node->isFinal)
+        return false;
     const std::optional<std::string> targetId = node ? node->uuid : std::nullopt;
     const bool handOver = targetId || !(pedalSource || deviceMemoryFoldersCount >= kMaxFolders);
     if (handOver && viewModel_) {
@@ -955,8 +972,11 @@ void IRManagerWindow::deleteItem(OrvelMenuItem*)
 
 void IRManagerWindow::createNewFolder(OrvelMenuItem*)
 {
-    if (viewModel_)
-        viewModel_->createFolderOnDeviceWithName("FOLDER", std::string());
+    if (!viewModel_)
+        return;
+    // Its name field opens once the pedal has made the folder: what is typed meanwhile is its name.
+    TypeAhead::shared().hold(pedalFolderPatience);
+    viewModel_->createFolderOnDeviceWithName("FOLDER", std::string());
 }
 
 void IRManagerWindow::copy(OrvelMenuItem*)

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -223,7 +224,12 @@ public:
     void nodeDidRename(OutlineCellView* cell, const QString& name) override;
 
     // ---- drag and drop
+    // How long what is typed after asking for a new folder waits for its
+    // name field: the pedal makes the folder first, a round trip to it.
+    static constexpr std::chrono::milliseconds pedalFolderPatience{3000};
+    // Whether a drop at `proposed` is taken; the pedal tree's outline shows only when it is.
     bool validateDrop(const QModelIndex& proposed, const QMimeData& data);
+    bool dropIsTaken(const QModelIndex& proposed, const QMimeData& data);
     bool acceptDrop(const QModelIndex& target, const QMimeData& data);
     void hideSelector();
     void dragFeedback(bool on);

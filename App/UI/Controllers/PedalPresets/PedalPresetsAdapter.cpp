@@ -93,6 +93,12 @@ void PedalPresetsAdapter::showSaveDialog(const QString& fileName)
         delegate->exportFailed();
 }
 
+void PedalPresetsAdapter::presetsNotWritten(int pedalType, const QList<QPair<int, QString>>& slots)
+{
+    if (delegate)
+        delegate->presetsNotWritten(pedalType, slots);
+}
+
 void PedalPresetsAdapter::clearPresetsList()
 {
     model.removeAllPresets();

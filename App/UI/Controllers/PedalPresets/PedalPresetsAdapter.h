@@ -7,7 +7,9 @@
 #include "UI/Common/Seams/PedalPresetsBackupAdapterDelegate.h"
 #include "UI/Common/Seams/WindowHost.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPoint>
 #include <QPointer>
 
@@ -59,6 +61,8 @@ public:
     virtual void iconFilterUpdated(bool /*active*/) {}
     // The exported file could not be written.
     virtual void exportFailed() {}
+    // A write of a pedal of `pedalType` did not store these slots (number, name).
+    virtual void presetsNotWritten(int /*pedalType*/, const QList<QPair<int, QString>>& /*slots*/) {}
 };
 
 // The view side's data source and command object of the pedal preset table.
@@ -119,6 +123,7 @@ public:
     // The number of slots the pedal has: what a read of its list reaches.
     void slotCountUpdate(int count) { slotCount = count; }
     void showSaveDialog(const QString& fileName);
+    void presetsNotWritten(int pedalType, const QList<QPair<int, QString>>& slots);
     void clearPresetsList();
     void presetStateUpdated(const std::map<int, int>& states);
 

@@ -179,6 +179,15 @@ void PedalPresetsPresenterWrapper::initCallbacks()
         if (adapter())
             adapter()->showSaveDialog(QString::fromStdString(name));
     });
+    presenter_->registerPresetsNotWrittenCallback(
+        [adapter](std::int32_t type, PedalPresetsPresenter::NotWritten slots) {
+            if (!adapter())
+                return;
+            QList<QPair<int, QString>> named;
+            for (const auto& [number, name] : slots)
+                named.append({number, QString::fromStdString(name)});
+            adapter()->presetsNotWritten(type, named);
+        });
 }
 
 // ---- commands ----

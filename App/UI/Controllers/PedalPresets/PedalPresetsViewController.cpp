@@ -818,3 +818,14 @@ void PedalPresetsViewController::exportFailed()
     if (PedalPresetsViewControllerDelegate* host = delegate_.get())
         host->showExportFailed();
 }
+
+void PedalPresetsViewController::presetsNotWritten(int pedalType, const QList<QPair<int, QString>>& slots)
+{
+    // Each slot as its row shows it: its number, then its name.
+    QStringList named;
+    for (const auto& [number, name] : slots)
+        named.append(name.isEmpty() ? PedalPresetTableCellView::slotLabel(number, pedalType)
+                                    : PedalPresetTableCellView::slotLabel(number, pedalType) + QLatin1Char(' ') + name);
+    if (PedalPresetsViewControllerDelegate* host = delegate_.get())
+        host->showPresetsNotWritten(named.join(QStringLiteral(", ")));
+}

@@ -137,6 +137,7 @@ public:
     void currentDeviceConnectionUpdated(bool connected) override;
     void iconFilterUpdated(bool active) override;
     void exportFailed() override;
+    void presetsNotWritten(int pedalType, const QList<QPair<int, QString>>& slots) override;
 
     // ---- views and state, read by the right panel and tests
     PedalPresetsTableView* tableView() const { return tableView_; }

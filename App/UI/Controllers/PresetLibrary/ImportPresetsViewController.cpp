@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using SheetParts::makeButton;
@@ -64,10 +66,26 @@ void ImportPresetsViewController::setupUI()
     summary_->setAlignment(Qt::AlignCenter);
     summary_->hide();
 
-    importAsFolder_ = new SheetCheckBox(QStringLiteral("Import as folder"), content);
+    folderRow_ = new QWidget(content);
+    folderRow_->setObjectName(QStringLiteral("importAsFolderRow"));
+    importAsFolder_ = new SheetCheckBox(QStringLiteral("Import as folder"), folderRow_);
     importAsFolder_->setObjectName(QStringLiteral("importAsFolderButton"));
-    folderName_ = makeCaption(content, QString(), spaced(OrvelFontType::bold, 14), "importAsFolderNameTextField");
+    folderName_ = makeCaption(folderRow_, QString(), spaced(OrvelFontType::bold, 14), "importAsFolderNameTextField");
     folderName_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // In the folder row's place once IMPORT is pressed.
+    progressRow_ = new QWidget(content);
+    progressRow_->setObjectName(QStringLiteral("importProgressRow"));
+    progressText_ = makeCaption(progressRow_, QString(), spaced(OrvelFontType::regular, 12), "importProgressTextField");
+    progressText_->setAlignment(Qt::AlignCenter);
+    progressBar_ = new BackupProgressBar(progressRow_);
+    progressBar_->setObjectName(QStringLiteral("importProgressBar"));
+    auto* progress = new QVBoxLayout(progressRow_);
+    progress->setContentsMargins(0, 0, 0, 0);
+    progress->setSpacing(6);
+    progress->addWidget(progressText_);
+    progress->addWidget(progressBar_);
+    progressRow_->hide();
 
     cancel_ = makeButton(content, QStringLiteral("CANCEL"), OrvelColors::cancelButtonGray(),
                          OrvelColors::defaultTextColor(), "cancelButton");
@@ -82,11 +100,13 @@ void ImportPresetsViewController::setupUI()
     column->addWidget(header_);
     column->addWidget(table_, 1);
     column->addWidget(summary_);
-    auto* folder = new QHBoxLayout;
+    auto* folder = new QHBoxLayout(folderRow_);
+    folder->setContentsMargins(0, 0, 0, 0);
     folder->setSpacing(12);
     folder->addWidget(importAsFolder_);
     folder->addWidget(folderName_, 1);
-    column->addLayout(folder);
+    column->addWidget(folderRow_);
+    column->addWidget(progressRow_);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addWidget(cancel_);
@@ -103,6 +123,11 @@ void ImportPresetsViewController::viewDidLoad()
         return;
     loaded_ = true;
     adapter_ = presenter ? presenter->getAdapter() : nullptr;
+    if (adapter_) {
+        connect(adapter_, &PresetLibraryAdapter::importProgressed, this,
+                [this](int placed, int total) { showProgress(placed, total); });
+        connect(adapter_, &PresetLibraryAdapter::importFinished, this, [this](bool) { importFinished(); });
+    }
     importAsFolder_->setChecked(false);
     folderName_->setText(importAsFolderName);
     folderName_->setAccessibleName(importAsFolderName);
@@ -133,15 +158,58 @@ void ImportPresetsViewController::close(std::function<void()> completion)
 
 void ImportPresetsViewController::import()
 {
+    if (importing_)
+        return;
     const bool createFolder = importAsFolder_->isChecked();
-    if (presenter)
-        presenter->importPresetsFromFileWithConfirm(true, createFolder);
+    if (!presenter || !adapter_) {
+        if (presenter)
+            presenter->importPresetsFromFileWithConfirm(true, createFolder);
+        if (auto* owner = delegate_.get())
+            owner->importPressed();
+        return;
+    }
+    // The sheet stays, saying how far the import has come, until the
+    // library has stored it.
+    importing_ = true;
+    QPointer<ImportPresetsViewController> self(this);
+    folderRow_->hide();
+    const int total =
+        static_cast<int>(std::count_if(adapter_->importDataModel.begin(), adapter_->importDataModel.end(),
+                                       [](const auto& row) { return row && row->nodeType() == UINodeType::preset; }));
+    showProgress(0, total);
+    progressRow_->show();
+    cancel_->setEnabled(false);
+    import_->setEnabled(false);
+    setFocus(Qt::OtherFocusReason);
+    if (!presenter->importPresetsFromFileWithConfirm(true, createFolder) && self && importing_)
+        importFinished();
+}
+
+void ImportPresetsViewController::showProgress(int placed, int total)
+{
+    if (!importing_)
+        return;
+    const QString text = QStringLiteral("IMPORTING %1 OF %2 PRESETS").arg(placed).arg(total);
+    progressText_->setText(text);
+    progressText_->setAccessibleName(text);
+    progressBar_->setValue(total > 0 ? std::clamp(placed * 100 / total, 0, 100) : 0);
+    progressBar_->setAccessibleName(text);
+}
+
+void ImportPresetsViewController::importFinished()
+{
+    if (!importing_)
+        return;
+    importing_ = false;
+    progressBar_->setValue(100);
     if (auto* owner = delegate_.get())
         owner->importPressed();
 }
 
 void ImportPresetsViewController::cancel()
 {
+    if (importing_)
+        return;
     if (presenter)
         presenter->importPresetsFromFileWithConfirm(false, false);
     if (auto* owner = delegate_.get())
@@ -150,6 +218,9 @@ void ImportPresetsViewController::cancel()
 
 void ImportPresetsViewController::cancelOperation()
 {
+    // An import under way cannot be taken back.
+    if (importing_)
+        return;
     if (presenter)
         presenter->importPresetsFromFileWithConfirm(false, false);
     QPointer<ImportPresetsViewController> self(this);

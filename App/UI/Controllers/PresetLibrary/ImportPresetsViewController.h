@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class BackupProgressBar;
 class OrvelTextField;
 class PresetLibraryAdapter;
 class PresetLibraryPresenterWrapper;
@@ -17,10 +18,12 @@ class SheetCheckBox;
 
 // The sheet that previews the presets the library read from a ".syx" file:
 // the pedal row and a row per preset, as the library draws them, and the
-// choice of a new folder named after the file. IMPORT confirms, CANCEL and
-// Escape discard what was read; each tells the library's bridge once, then
-// asks the main window to close the sheet. It covers its container, dims it
-// and drops its box in; the rows come as it slides in. Main thread.
+// choice of a new folder named after the file. IMPORT confirms: the sheet
+// then shows how many presets are in so far, and asks the main window to
+// close it once the library has them all stored; CANCEL and Escape discard
+// what was read, until IMPORT. Each tells the library's bridge once. It
+// covers its container, dims it and drops its box in; the rows come as it
+// slides in. Main thread.
 class ImportPresetsViewController : public SheetBase, public OrvelTableViewDataSource {
     Q_OBJECT
 public:
@@ -58,6 +61,10 @@ public:
     OrvelTextField* importAsFolderNameTextField() const { return folderName_; }
     SheetButton* cancelButton() const { return cancel_; }
     SheetButton* importButton() const { return import_; }
+    // While an import runs: "IMPORTING 1200 OF 3000 PRESETS" over its bar.
+    OrvelTextField* progressTextField() const { return progressText_; }
+    BackupProgressBar* progressBar() const { return progressBar_; }
+    bool isImporting() const { return importing_; }
 
     static constexpr int contentWidth = 420;
     static constexpr int contentHeight = 420;
@@ -69,12 +76,15 @@ protected:
 
 private:
     void setupUI();
+    void showProgress(int placed, int total);
+    void importFinished();
 
     WeakDelegate<ImportPresetsViewDelegate> delegate_;
     QPointer<PresetLibraryAdapter> adapter_;
     bool loaded_ = false;
     // The rows are shown from the slide-in on.
     bool rowsShown_ = false;
+    bool importing_ = false;
 
     OrvelTextField* header_ = nullptr;
     OrvelTextField* summary_ = nullptr;
@@ -83,4 +93,8 @@ private:
     OrvelTextField* folderName_ = nullptr;
     SheetButton* cancel_ = nullptr;
     SheetButton* import_ = nullptr;
+    QWidget* folderRow_ = nullptr;
+    QWidget* progressRow_ = nullptr;
+    OrvelTextField* progressText_ = nullptr;
+    BackupProgressBar* progressBar_ = nullptr;
 };

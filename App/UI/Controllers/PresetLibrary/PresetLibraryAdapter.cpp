@@ -1,5 +1,6 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 
+#include "UI/Common/Support/TypeAhead.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
 
 #include <QMetaObject>
@@ -174,6 +175,8 @@ void PresetLibraryAdapter::updateSuggestionsList(Rows pedals, Rows effects)
 void PresetLibraryAdapter::requestRename(int atIndex, int table)
 {
     renameRequest_ = std::make_pair(atIndex, table);
+    // The name field opens after the rows are in: what is typed meanwhile goes into it.
+    TypeAhead::shared().hold();
     const SelectedNode node(tableOfNumber(table), atIndex, false);
     QTimer::singleShot(kRenameDelayMs, this, [this, node] {
         if (auto* listener = delegate_.get())

@@ -307,6 +307,10 @@ public:
 Q_SIGNALS:
     // Rows, tab or layout changed (as the delegate's modelUpdated).
     void modelUpdated();
+    // A confirmed import has placed `placed` of its `total` presets.
+    void importProgressed(int placed, int total);
+    // A confirmed import is over; `stored`: the store kept all of it.
+    void importFinished(bool stored);
 
 private:
     void setCurrentTab(SelectedTab tab);

@@ -7,6 +7,7 @@
 #include "UI/Common/Widgets/ContextMenu/OrvelContextMenu.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryBridge.h"
 #include "UI/Common/Support/KeyMatch.h"
+#include "UI/Common/Support/TypeAhead.h"
 
 #include <QFileInfo>
 #include <QMainWindow>
@@ -357,8 +358,11 @@ void PresetLibraryPanelCommands::createNewFolder()
 {
     if (!rightClickIndex)
         return;
-    if (const auto index = findAbsoluteNodeIndex(rightClickIndex, libraryModel()); index && bridge())
+    if (const auto index = findAbsoluteNodeIndex(rightClickIndex, libraryModel()); index && bridge()) {
+        // Its name field opens a moment after the folder shows: what is typed meanwhile is its name.
+        TypeAhead::shared().hold();
         bridge()->newEmptyFolder(*index);
+    }
 }
 
 void PresetLibraryPanelCommands::runKeyCommand(LibraryKeyCommand command)

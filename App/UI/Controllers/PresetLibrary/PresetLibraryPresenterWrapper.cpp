@@ -322,9 +322,15 @@ void PresetLibraryPresenterWrapper::initCallbacks()
         if (auto* bridge = libraryBridgeOf(self))
             bridge->showImportDialog(root);
     });
-    presenter_->registerImportPresetsFromFileCompletedCallback([self](bool) {
+    presenter_->registerImportPresetsFromFileCompletedCallback([self](bool stored) {
         if (auto* bridge = libraryBridgeOf(self))
             bridge->activateLibraryTab();
+        if (auto* adapter = libraryAdapterOf(self))
+            Q_EMIT adapter->importFinished(stored);
+    });
+    presenter_->registerImportPresetsProgressCallback([self](int placed, int total) {
+        if (auto* adapter = libraryAdapterOf(self))
+            Q_EMIT adapter->importProgressed(placed, total);
     });
     presenter_->registerImportPresetsFromFileFailedCallback([self](const std::string& path) {
         if (auto* bridge = libraryBridgeOf(self))
@@ -550,10 +556,12 @@ void PresetLibraryPresenterWrapper::importPresetsFromFile(const QString& path)
     if (presenter_)
         presenter_->importPresetsFromFile(utf8(path));
 }
-void PresetLibraryPresenterWrapper::importPresetsFromFileWithConfirm(bool confirm, bool createFolder)
+bool PresetLibraryPresenterWrapper::importPresetsFromFileWithConfirm(bool confirm, bool createFolder)
 {
-    if (presenter_)
-        presenter_->importPresetsFromFile(confirm, createFolder);
+    if (!presenter_)
+        return false;
+    presenter_->importPresetsFromFile(confirm, createFolder);
+    return true;
 }
 void PresetLibraryPresenterWrapper::restorePresets()
 {

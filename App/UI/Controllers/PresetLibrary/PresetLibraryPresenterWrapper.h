@@ -119,7 +119,9 @@ public:
     // Whether the bytes of the last export request were written there.
     bool saveLibraryPresetVectorToFile(const QString& path) override;
     void importPresetsFromFile(const QString& path) override;
-    void importPresetsFromFileWithConfirm(bool confirm, bool createFolder);
+    // False when there is no library core to take it: nothing is imported
+    // and no report follows.
+    bool importPresetsFromFileWithConfirm(bool confirm, bool createFolder);
     void restorePresets();
     // `pedalIndex` is a position in getPedalListOfType's list (0: none chosen).
     void uploadSelectedBackup(int index, int pedalIndex, bool loadPresets, bool loadGlobals);

@@ -411,8 +411,13 @@ void PresetLibraryViewController::showBackupsPlaceholderText(bool show)
     QMetaObject::invokeMethod(
         this,
         [this, show] {
-            backupsPlaceholderText_->setVisible(show);
-            if (show)
+            // Decided as it is shown, not as it was asked for: rows that came
+            // in between, or the other tab, leave no "NO BACKUPS" under or over them.
+            const bool empty = adapter_ && adapter_->backupTree().empty() && !adapter_->getBackupsLoading() &&
+                               adapter_->getSelectedTab() == static_cast<int>(SelectedTab::backups);
+            const bool shown = show && empty;
+            backupsPlaceholderText_->setVisible(shown);
+            if (shown)
                 backupsPlaceholderText_->raise();
         },
         Qt::QueuedConnection);

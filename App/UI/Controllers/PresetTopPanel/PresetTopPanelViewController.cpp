@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kScanCodeS = 39;
 constexpr int kScanCodeZ = 52;
-constexpr int kBadgeSize = 8;
+constexpr int kChangedBadgeSize = 8;
 constexpr int kIconButtonSize = 28;
 constexpr int kSaveButtonWidth = 72;
 constexpr int kSaveButtonHeight = 28;
@@ -81,7 +81,7 @@ PresetTopPanelViewController::PresetTopPanelViewController(QWidget* parent) : QW
     placeholderText_->setText(QStringLiteral("PRESET NAME"));
     changedBadge_ = new ChangedBadge(this);
     changedBadge_->setObjectName(QStringLiteral("changedBadge"));
-    changedBadge_->setFixedSize(kBadgeSize, kBadgeSize);
+    changedBadge_->setFixedSize(kChangedBadgeSize, kChangedBadgeSize);
     changedBadge_->setAccessibleName(QStringLiteral("Changed"));
     labelNumberPreset_ =
         label(this, "labelNumberPreset", OrvelFont::getFont(OrvelFontType::bold, 18), OrvelColors::defaultTextColor());

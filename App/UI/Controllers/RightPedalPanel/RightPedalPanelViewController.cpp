@@ -512,6 +512,12 @@ void RightPedalPanelViewController::showExportFailed()
         owner->showExportFailed();
 }
 
+void RightPedalPanelViewController::showPresetsNotWritten(const QString& slots)
+{
+    if (auto* owner = delegate_.get())
+        owner->showPresetsNotWritten(slots);
+}
+
 // ---- the firmware updater
 
 void RightPedalPanelViewController::updateLastFirmwareVersion(DeviceInfoTopPanel*) { startUpdateFirmwareVersion(); }

@@ -122,6 +122,7 @@ public:
     void showPresetReplaceConfirmation(QObject* asking) override;
     void showPresetSwapConfirmation(QObject* asking) override;
     void showExportFailed() override;
+    void showPresetsNotWritten(const QString& slots) override;
 
     // The firmware updater's first step: the window is made and shown, and
     // the core prepares the updater.

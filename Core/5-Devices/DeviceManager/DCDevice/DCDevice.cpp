@@ -343,10 +343,17 @@ void DCDevice::connectionStateChanged(DeviceConnectionState state)
         loadInfo();
         mCurrentStateFailures = 0;
         // A pedal back after it went is read as when it first came: what
-        // was marked changed was changed against the pedal as it was then,
-        // which may hold anything now, and a WRITE would store it over that.
-        if (mAllPresetsLoaded.exchange(false))
+        // the working copy's edits marked changed was changed against the
+        // pedal as it was then, which may hold anything now, and a WRITE
+        // would store it over that. The slots' own edits stay marked.
+        if (connectedBefore()) {
             textLog("\t\tRead again from the pedal");
+            startAnew();
+            // The first pass compares what it finds with nothing, as at the
+            // first connection: whatever the pedal holds is announced.
+            std::lock_guard comparison(mPresetReadMutex);
+            mLastPolledState.clear();
+        }
         loadCurrentState();
         subscribeToUpdates();
     }

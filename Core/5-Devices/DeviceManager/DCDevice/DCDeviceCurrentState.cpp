@@ -151,6 +151,9 @@ void DCDevice::currentPresetLoaded(const GetPresetCommand& reply)
         mCurrentState->setCurrentPreset(reply.preset, Source::DEVICE);
         resetHistoryChanges();
         notifyPedalHistoryUpdated(nullptr);
+        // Every view shows what the pedal holds: a pedal back after it went
+        // is current already and is not announced as it becomes so.
+        notifyCurrentState("DC::DCDevice::loadCurrentState", true, false, false);
         mAllPresetsLoaded = true;
         loadAllPresets();
     }
@@ -208,6 +211,7 @@ void DCDevice::liveStateLoaded(const GetStateCommand& reply)
                     return;
                 self->mCurrentState->mCurrentPresetNumber = received->preset->number.load();
                 self->mCurrentState->setCurrentPreset(received->preset, Source::DEVICE);
+                self->notifyCurrentState("DC::DCDevice::loadCurrentState", true, false, false);
             };
             midi->send(request);
         }

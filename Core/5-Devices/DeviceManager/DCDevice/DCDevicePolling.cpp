@@ -344,7 +344,14 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
     const std::int32_t number = state->mCurrentPresetNumber.load();
     if (number >= 0 && number < slotCount) {
         const auto current = state->currentPresetCopyWithUUID();
-        const auto held = mPresetList.find(static_cast<std::uint16_t>(number));
+        auto held = mPresetList.find(static_cast<std::uint16_t>(number));
+        // An edit the pedal does not play is not its working copy: what the
+        // pedal reports is compared with what it stores there, and the edit
+        // is left as the user made it.
+        if (holdsEditThePedalDoesNotPlay(number)) {
+            const auto stored = mStoredPresetList.find(static_cast<std::uint16_t>(number));
+            held = stored && *stored ? std::optional(PresetOps::copySlot(**stored)) : std::nullopt;
+        }
         if (current && held && *held) {
             const std::shared_ptr<PedalPreset> slot = *held;
             const auto now = Clock::now();
@@ -514,7 +521,7 @@ bool DCDevice::checkIfCurrentPresetChanged()
     const auto current = state->currentPresetCopy();
     const std::int32_t number = state->mCurrentPresetNumber.load();
     const auto held = number >= 0 ? mPresetList.find(static_cast<std::uint16_t>(number)) : std::nullopt;
-    if (!current || !held || !*held)
+    if (!current || !held || !*held || holdsEditThePedalDoesNotPlay(number))
         return false;
     const std::shared_ptr<PedalPreset> slot = *held;
     if (!(*current != *slot))

@@ -226,6 +226,7 @@ void DCDevice::writeChangedPresets()
         std::this_thread::sleep_for(kBeforeWrite);
 
         int count = 0;
+        std::vector<std::int32_t> notWritten;
         for (const std::int32_t number : numbers) {
             const auto found = self->mPresetList.find(static_cast<std::uint16_t>(number));
             if (!found || !*found)
@@ -238,11 +239,14 @@ void DCDevice::writeChangedPresets()
             // failed stays changed, so that WRITE can send it again.
             if (self->setPreset(slot, number)) {
                 slot->setIsChanged(false, "DC::DCDevice::writeChangedPresets");
+                // The pedal now holds the whole document, defaults and all.
+                slot->setMembersFilledIn({});
                 rememberStoredSlot(*self, static_cast<std::uint16_t>(number));
                 if (PresetOps::uuid(*slot) == self->mCurrentState->getSourcePresetId())
                     self->markChanged(false);
             } else {
                 self->log.error(*self) << "writeChangedPresets: the pedal did not take preset " << number;
+                notWritten.push_back(number);
             }
             self->notifyState(PresetState::IDLE, {number});
         }
@@ -255,6 +259,7 @@ void DCDevice::writeChangedPresets()
             report(count);
         self->notifyPresets();
         self->recheckWriteAvailability();
+        self->notifyPresetsNotWritten(notWritten);
     });
 }
 
@@ -301,6 +306,7 @@ void DCDevice::savePreset(int slot, std::shared_ptr<Preset> preset)
     }
 
     if (setPreset(stored, slot)) {
+        stored->setMembersFilledIn({});
         markChanged(false);
         updatePresetInList(slot, stored, false);
         if (slot == left || slot > 0xFFFF) {
@@ -323,6 +329,7 @@ void DCDevice::savePreset(int slot, std::shared_ptr<Preset> preset)
     log.error(*this) << "savePreset: the pedal did not take preset " << slot;
     notifyState(PresetState::IDLE, {slot});
     recheckWriteAvailability();
+    notifyPresetsNotWritten({slot});
 }
 
 void DCDevice::currentPresetRename(std::shared_ptr<PedalPreset> renamed)
@@ -341,7 +348,7 @@ void DCDevice::currentPresetRename(std::shared_ptr<PedalPreset> renamed)
     if (number >= 0)
         if (const auto found = mPresetList.find(static_cast<std::uint16_t>(number)); found && *found) {
             (*found)->setName(name, true);
-            (*found)->setIsChanged(true, "currentPresetRename");
+            (*found)->markSlotEdit("currentPresetRename");
         }
     recheckWriteAvailability();
 }

@@ -111,7 +111,12 @@ void DCDevice::storeReadSlots(const PresetListRequest& request)
         if (!slot)
             continue;
         const auto key = static_cast<std::uint16_t>(number);
-        mPresetList.set(key, slot);
+        // A slot's own edit not written yet stays over what was read.
+        const auto listed = keptSlotEdit(key, slot);
+        mPresetList.set(key, listed);
+        mStoredPresetList.set(key, PresetOps::copySlot(*slot));
+        if (listed != slot)
+            continue;
         if (state && PresetOps::number(*slot) == state->mCurrentPresetNumber.load()) {
             state->setSourcePresetId(PresetOps::uuid(*slot));
             if (auto live = state->currentPresetCopyWithUUID()) {
@@ -121,7 +126,6 @@ void DCDevice::storeReadSlots(const PresetListRequest& request)
             state->setPresetName(slot->getName());
             notifyCurrentPreset("DC::DCDevice::loadPresets");
         }
-        mStoredPresetList.set(key, PresetOps::copySlot(*slot));
     }
     // The slots that put the pedal into manual mode are never read: they hold a placeholder.
     if (!mInfo)

@@ -8,9 +8,11 @@
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "ParameterTables/StatesLookup.h"
 #include "DispatchQueue/GlobalQueue.h"
+#include "Json/RapidJson.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <optional>
 #include <utility>
@@ -49,6 +51,47 @@ BaseDevice::Expressions expressionsOf(const Preset& preset)
 bool holdsAsItIs(const Preset& slot, const Preset& preset)
 {
     return &slot == &preset || (slot.getName() == preset.getName() && PresetOps::json(slot) == PresetOps::json(preset));
+}
+
+// The Osmuth's settings a LOAD leaves as they were, to be sent again after
+// it, in this order: each as the slot holds it, in its own words ("disabled",
+// "post", true), and none that the slot lacks (the reader's defaults for a
+// missing one are not the slot's).
+std::vector<std::shared_ptr<SetParameterMidiCommand>> settingsAfterLoad(const Preset& slot)
+{
+    static const std::pair<const char*, DCControlType> settings[] = {{"Amp Disable", DCControlType::CHOICE},
+                                                                     {"MIDI Expression Enable", DCControlType::BOOLEAN},
+                                                                     {"MIDI Vol Pedal Posn", DCControlType::CHOICE}};
+    std::vector<std::shared_ptr<SetParameterMidiCommand>> commands;
+    const auto filledIn = slot.membersFilledIn();
+    const std::string text = PresetOps::json(slot);
+    rapidjson::Document document;
+    JsonDepth::parse(document, text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsObject() || document.MemberCount() == 0)
+        return commands;
+    const auto& body = document.MemberBegin()->value;
+    if (!body.IsObject())
+        return commands;
+    const auto state = body.FindMember("state");
+    if (state == body.MemberEnd() || !state->value.IsObject())
+        return commands;
+    for (const auto& [name, kind] : settings) {
+        if (std::find(filledIn.begin(), filledIn.end(), name) != filledIn.end())
+            continue;
+        const auto member = state->value.FindMember(name);
+        if (member == state->value.MemberEnd())
+            continue;
+        const auto& value = member->value;
+        if (value.IsString())
+            commands.push_back(std::make_shared<SetParameterMidiCommand>(
+                name, std::string(value.GetString(), value.GetStringLength()), DCControlType::CHOICE));
+        else if (value.IsBool())
+            commands.push_back(
+                std::make_shared<SetParameterMidiCommand>(name, value.GetBool() ? 1 : 0, DCControlType::BOOLEAN));
+        else if (value.IsInt())
+            commands.push_back(std::make_shared<SetParameterMidiCommand>(name, value.GetInt(), kind));
+    }
+    return commands;
 }
 
 // Ends one flow's hold on the pedal's reports (see suspendStateUpdates), on every way out.
@@ -95,6 +138,7 @@ void DCDevice::selectPresetOnDevice(std::uint16_t slot, std::shared_ptr<Preset> 
 {
     if (!connection() || !mCurrentState || !mInfo)
         return;
+    editPlayedAgain(slot);
     const bool jq = DeviceTypes::isJQDevice(mDeviceType.load());
     // What stands again should the pedal not take the slot's preset.
     const Selection before{mCurrentState->mCurrentPresetNumber.load(), mCurrentState->mCurrentSlotReserved.load(),
@@ -174,11 +218,12 @@ void DCDevice::selectTask(std::uint16_t slot, const std::shared_ptr<PedalPreset>
         if (loaded.acknowledged() && slotPreset) {
             mCurrentState->setCurrentPreset(slotPreset, Source::DEVICE_STORAGE);
             resetHistoryChanges();
+            // The Osmuth's LOAD leaves three settings as they were: they
+            // follow it one at a time, each waited for, as the slot holds them.
+            if (model == 0x1303)
+                for (const auto& setting : settingsAfterLoad(*slotPreset))
+                    exchange(midi, setting, "selectPresetOnDevice", kSettingWait);
         }
-        // The LOAD is the whole selection: the pedal plays the slot as it
-        // holds it. Writing the slot's settings again would send values the
-        // user never changed, some of them only the reader's defaults, and
-        // as numbers where the pedal keeps words.
     } else if (DeviceTypes::isJQDevice(mDeviceType.load())) {
         // The pedal plays what becomes current: the slot's preset when it is known.
         const std::shared_ptr<Preset> heard = slotPreset ? std::shared_ptr<Preset>(slotPreset) : given;

@@ -265,7 +265,7 @@ void BaseDevice::updatePresetInList(int slot, const std::shared_ptr<Preset>& pre
                 continue;
             auto replacement = PresetOps::makeSlot(*preset);
             if (changed)
-                replacement->setIsChanged(true, "BaseDevice::updatePresetInList");
+                replacement->markSlotEdit("BaseDevice::updatePresetInList");
             mPresetList.replace(key, replacement);
             break;
         }
@@ -276,6 +276,86 @@ void BaseDevice::updatePresetInList(int slot, const std::shared_ptr<Preset>& pre
     if (changed && mCurrentState && slot == mCurrentState->mCurrentPresetNumber.load())
         mChanged = true;
     markChanged(mChanged.load());
+}
+
+// ---- a pedal that comes back ----
+
+void BaseDevice::startAnew()
+{
+    // The marks an edit of the working copy made go with it, and the slot
+    // shows what the pedal held when it was last read until it is read
+    // again; a slot's own edit stays.
+    const auto stored = mStoredPresetList.snapshot();
+    std::set<std::int32_t> kept;
+    for (const auto& [number, slot] : mPresetList.snapshot()) {
+        if (slot && slot->getIsSlotEdit())
+            kept.insert(number);
+        if (!slot || !slot->getIsChanged() || slot->getIsSlotEdit())
+            continue;
+        const auto read = stored.find(number);
+        if (read != stored.end() && read->second) {
+            auto copy = PresetOps::copySlot(*read->second);
+            copy->setIsChanged(false, "BaseDevice::startAnew");
+            mPresetList.replace(number, copy);
+        } else {
+            slot->setIsChanged(false, "BaseDevice::startAnew");
+        }
+    }
+    {
+        std::lock_guard lock(mEditsNotPlayedMutex);
+        mEditsNotPlayed = std::move(kept);
+    }
+    // The history of the earlier connection restores what that pedal held.
+    mHistory.clearHistory();
+    mSelectedHistoryIndex = -5;
+    mHistoryZeroPointSet = false;
+    {
+        std::lock_guard lock(mHistoryChangesMutex);
+        mPendingChanges.clear();
+    }
+    mAllPresetsLoaded = false;
+    mInitialLoadStarted = false;
+    // What the live state held is the earlier connection's: a value the
+    // pedal does not report stands at its default, as when it first came.
+    if (mCurrentState)
+        mCurrentState->restoreDefaults();
+    mChanged = false;
+    markChanged(false);
+    notifyPedalHistoryUpdated(nullptr);
+    notifyPresets();
+    notifyCurrentState("BaseDevice::startAnew", false, false, false);
+    updateWriteAwailability();
+}
+
+std::shared_ptr<PedalPreset> BaseDevice::keptSlotEdit(std::uint16_t slot,
+                                                      const std::shared_ptr<PedalPreset>& read) const
+{
+    const auto held = mPresetList.find(slot);
+    if (!read || !held || !*held || *held == read || !(*held)->getIsSlotEdit())
+        return read;
+    const auto& edit = *held;
+    // Written before the connection that made it ended: nothing is left to write.
+    if (edit->getName() == read->getName() && PresetOps::getParameters(*edit) == PresetOps::getParameters(*read) &&
+        PresetOps::engine(*edit) == PresetOps::engine(*read))
+        return read;
+    return edit;
+}
+
+bool BaseDevice::holdsEditThePedalDoesNotPlay(std::int32_t slot) const
+{
+    {
+        std::lock_guard lock(mEditsNotPlayedMutex);
+        if (mEditsNotPlayed.count(slot) == 0)
+            return false;
+    }
+    const auto held = slot >= 0 && slot <= 0xFFFF ? mPresetList.find(static_cast<std::uint16_t>(slot)) : std::nullopt;
+    return held && *held && (*held)->getIsSlotEdit();
+}
+
+void BaseDevice::editPlayedAgain(std::int32_t slot)
+{
+    std::lock_guard lock(mEditsNotPlayedMutex);
+    mEditsNotPlayed.erase(slot);
 }
 
 void BaseDevice::notifyPresets()

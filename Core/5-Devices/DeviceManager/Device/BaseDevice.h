@@ -219,6 +219,29 @@ public:
     bool savePatchOrBackupVectorToFile(const std::string& path);
     void printCurrentState(const std::string& label);
 
+    // ---- a pedal that comes back ----
+    // True from the pedal's first connection on; a kind asks it as its
+    // connection is made: a pedal connected before is one that came back.
+    bool connectedBefore() { return mConnectedBefore.exchange(true); }
+    // A kind calls it as its pedal comes back after its connection ended
+    // (a re-plug, a restart): the pedal may hold anything now, so it is read
+    // as when it first came. The working copy's edits, the changed marks
+    // they made and the edit history end with the connection they were made
+    // on; the slots' own edits not yet written (PedalPreset::getIsSlotEdit)
+    // stay, marked, and are laid over the slots as they are read afresh
+    // (keptSlotEdit).
+    void startAnew();
+    // The slot the list is to hold once `read` comes from the pedal for it:
+    // the slot's own edit, still marked, when the list holds one that the
+    // pedal does not hold already; else the slot as read.
+    std::shared_ptr<PedalPreset> keptSlotEdit(std::uint16_t slot, const std::shared_ptr<PedalPreset>& read) const;
+    // Whether the slot holds its own edit made on an earlier connection, which
+    // the pedal back since then does not play: it plays what it stores there,
+    // so what it reports of its working copy is not taken into the edit. Ends
+    // as the edit is written (its mark goes) or the slot is chosen again.
+    bool holdsEditThePedalDoesNotPlay(std::int32_t slot) const;
+    void editPlayedAgain(std::int32_t slot);
+
     // ---- parameter updates ----
     void setCurrentStateParameter(const std::string& id, std::int32_t value, Source source);
     void setCurrentStateParameter(const std::string& id, std::int32_t value);
@@ -236,8 +259,10 @@ public:
     Values getCurrentStateIDs() const;
 
     // ---- current preset ----
+    // Marks the slot changed when the live preset differs from it, or when
+    // `editedSince` tells of an edit the slot's read cannot have seen.
     void detectInitialChanges(const std::shared_ptr<Preset>& live, const std::shared_ptr<PedalPreset>& slot,
-                              bool takeSlotName);
+                              bool takeSlotName, bool editedSince = false);
     void saveCurrentStateToCurrentPreset();
     std::shared_ptr<Preset> getCurrentPreset() const;
     Source getCurrentPresetSource() const;
@@ -262,6 +287,9 @@ public:
     void notifyInterfaceInfoUpdated();
     void notifyDevicePresetSelected(std::int32_t number);
     void notifyState(PresetState state, const std::vector<std::int32_t>& numbers);
+    // Slots a write did not store (the pedal refused them, or went before it
+    // took them): the user is told, naming them; they keep their marks.
+    void notifyPresetsNotWritten(const std::vector<std::int32_t>& numbers);
     // The display text of the JQ models: bank, A or B, one blank, the name.
     static std::string displayText(std::int32_t presetNumber, const std::string& name);
 
@@ -329,6 +357,9 @@ public:
     ts_map<std::uint16_t, std::shared_ptr<PedalPreset>> mStoredPresetList;
     EditorInfo mEditorInfo;
     std::atomic<bool> mAllPresetsLoaded{false};
+    std::atomic<bool> mConnectedBefore{false};
+    mutable std::mutex mEditsNotPlayedMutex;
+    std::set<std::int32_t> mEditsNotPlayed;
     std::atomic<bool> mHistoryZeroPointSet{false};
     std::atomic<bool> mInitialLoadStarted{false};
     std::shared_ptr<InterfaceObserver> mInterfaceObserver;

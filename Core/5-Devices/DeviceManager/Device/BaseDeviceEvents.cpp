@@ -278,6 +278,23 @@ void BaseDevice::notifyState(PresetState state, const std::vector<std::int32_t>&
     publish<Events::EventName::PresetStateUpdate>(record);
 }
 
+void BaseDevice::notifyPresetsNotWritten(const std::vector<std::int32_t>& numbers)
+{
+    if (numbers.empty())
+        return;
+    auto record = std::make_shared<DTO::PresetsNotWrittenDTO>();
+    record->device = self();
+    for (const auto number : numbers) {
+        std::shared_ptr<PedalPreset> slot;
+        if (number >= 0 && number <= 0xFFFF)
+            if (const auto held = mPresetList.find(static_cast<std::uint16_t>(number)))
+                slot = *held;
+        record->numbers.push_back(number);
+        record->names.push_back(slot ? slot->getName() : std::string());
+    }
+    publish<Events::EventName::PresetsNotWritten>(record);
+}
+
 } // namespace DC
 
 void overrideLEDs(const std::shared_ptr<DTO::CurrentStateUpdatedDTO>& record)

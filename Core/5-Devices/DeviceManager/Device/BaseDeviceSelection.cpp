@@ -103,7 +103,7 @@ void BaseDevice::setCurrentPreset(std::shared_ptr<Preset> preset, bool byUser, S
 }
 
 void BaseDevice::detectInitialChanges(const std::shared_ptr<Preset>& live, const std::shared_ptr<PedalPreset>& slot,
-                                      bool takeSlotName)
+                                      bool takeSlotName, bool editedSince)
 {
     std::lock_guard lock(mChangeDetectionMutex);
     // Without both presets nothing is compared, so the flag stays as it is.
@@ -112,9 +112,12 @@ void BaseDevice::detectInitialChanges(const std::shared_ptr<Preset>& live, const
     if (takeSlotName)
         live->setName(slot->getName(), true);
     bool changed = false;
-    if (presetsDiffer(*live, *slot)) {
+    const bool differ = presetsDiffer(*live, *slot);
+    if (differ || editedSince) {
         changed = mInfo && !mInfo->isReservedSlot(PresetOps::number(*slot));
         slot->setIsChanged(changed, "BaseDevice::detectInitialChanges");
+    }
+    if (differ) {
         PresetOps::setJson(*slot, PresetOps::json(*live));
         PresetOps::setEngine(*slot, PresetOps::engine(*live));
         const auto name = mCurrentState->getPresetName();

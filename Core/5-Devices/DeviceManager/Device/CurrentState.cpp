@@ -71,6 +71,12 @@ void CurrentState::parameterList(ParameterList list)
     hasUnsavedChanges(true, "CurrentState::parameterList");
 }
 
+void CurrentState::restoreDefaults()
+{
+    mParameterList.restoreDefaults();
+    hasUnsavedChanges(false, "CurrentState::restoreDefaults");
+}
+
 void CurrentState::updateDeviceState(const Values& values)
 {
     mParameterList.updateDeviceState(values);

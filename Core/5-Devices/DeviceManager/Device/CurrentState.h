@@ -54,6 +54,9 @@ public:
     // Replaces the parameter list; only while the device is being built.
     void parameterList(ParameterList list);
     void updateDeviceState(const Values& values);
+    // The live values back to their parameters' defaults, as before the
+    // pedal was first read; the current preset stays until one is read.
+    void restoreDefaults();
     bool setParametersByPresetParams(const Values& values, Values* changes = nullptr);
     std::optional<std::string> nameForIndex(const std::string& id) const;
     // The identifier a preset parameter identifier (or an identifier) names.

@@ -18,12 +18,19 @@ ParameterList::ParameterList(const DCDeviceParameters& records)
         entry.protocolId = record->protocolId;
         entry.name = record->name.empty() ? record->identifier : record->name;
         entry.presetId = record->identifier;
+        entry.defaultValue = record->defaultValue;
         mPresetIds.emplace(entry.presetId, record->identifier);
         mValuesById.emplace(lowered(record->identifier), entry.value);
         mLowerIds.emplace(lowered(record->identifier), record->identifier);
         mValuesByName.emplace(entry.name, entry.value);
         mEntries.emplace(record->identifier, std::move(entry));
     }
+}
+
+void ParameterList::restoreDefaults()
+{
+    for (auto& [id, entry] : mEntries)
+        entry.value->store(entry.defaultValue);
 }
 
 void ParameterList::bindPresetKeys(const std::vector<std::string>& keys)

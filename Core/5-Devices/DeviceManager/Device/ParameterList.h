@@ -26,6 +26,7 @@ public:
         std::int32_t protocolId = -1;
         std::string name;
         std::string presetId;
+        std::int32_t defaultValue = 0;
     };
 
     ParameterList() = default;
@@ -47,6 +48,8 @@ public:
     // The key is a preset parameter identifier or, failing that, an identifier.
     bool setValueByPrestId(const std::string& key, std::int32_t value);
     void updateDeviceState(const Values& values);
+    // Every value back to its parameter's default, as when the list was built.
+    void restoreDefaults();
 
     // Values by lower-case identifier, by name and by preset parameter identifier.
     Values getCurrentStateIDMap() const;

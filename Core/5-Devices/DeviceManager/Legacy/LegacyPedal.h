@@ -267,6 +267,9 @@ private:
     // Input.
     void applyCurrentStateImage(const std::shared_ptr<MidiCommand>& reply);
     void takeStartingPoint(Values start, const std::map<std::string, std::int32_t>& newer);
+    // As the pedal comes back after its connection ended (startAnew, and
+    // this kind's own bookkeeping of the earlier connection).
+    void startAnewOnConnection();
     void applyGlobals(const std::vector<unsigned char>& payload);
     void lightFootswitch(int footswitch);
     int slotsPerBank() const;
@@ -314,6 +317,11 @@ private:
     // Just before a read of the working copy goes out (and again before each
     // try of it repeated).
     void noteWorkingCopyAsked(MidiCommand& request);
+    // How many frames had been sent so far (a restore of the working copy
+    // from the history counts as one), and whether an edit went, or waits to
+    // go, since `before` of them had.
+    std::uint64_t framesSent() const;
+    bool editedSince(std::uint64_t before) const;
     void noteWorkingCopyRead(std::uint64_t framesBefore); // under mUnconfirmedMutex
     mutable std::mutex mUnconfirmedMutex;
     struct SentValue {
@@ -396,8 +404,9 @@ private:
     std::set<std::uint16_t> answeredSlots;
     std::shared_ptr<DataBaseInterface> cacheStore();
     void readBatchValues(const std::shared_ptr<CancelHandle>& cancel, bool& stopped);
-    bool loadSlotsFromCache(const std::shared_ptr<CancelHandle>& cancel);
-    void applyReadSlot(std::uint16_t slot, const std::shared_ptr<Preset>& preset);
+    // `asked`: the frames sent (framesSent) before the slots were asked for.
+    bool loadSlotsFromCache(const std::shared_ptr<CancelHandle>& cancel, std::uint64_t asked);
+    void applyReadSlot(std::uint16_t slot, const std::shared_ptr<Preset>& preset, std::uint64_t asked);
     void endPresetListRead(const std::shared_ptr<CancelHandle>& cancel);
     bool loadingTurn();
 

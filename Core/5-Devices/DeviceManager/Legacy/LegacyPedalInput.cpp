@@ -366,6 +366,46 @@ void LegacyPedal::inputPatch(int program)
 
 void LegacyPedal::inputBank(int bank) { currentBank = bank; }
 
+void LegacyPedal::startAnewOnConnection()
+{
+    // A read of the list the earlier connection began ends at its next step.
+    {
+        std::lock_guard lock(mPresetListLoadMutex);
+        if (mPresetLoadCancel)
+            mPresetLoadCancel->cancel([](bool) {});
+    }
+    // Nothing the earlier connection's editor made goes to this one: edits
+    // still waiting to go are dropped, and no echo or read of it is awaited.
+    {
+        std::lock_guard lock(pendedMutex);
+        pendedParameters.clear();
+    }
+    {
+        std::lock_guard lock(mUnconfirmedMutex);
+        mUnconfirmed.clear();
+        mWorkingCopyReads.clear();
+        mHeldForStart.clear();
+    }
+    ++engineRereadGeneration;
+    ccTimer.cancel();
+    {
+        std::lock_guard lock(lastCCMutex);
+        lastCCText.clear();
+        lastCCValue = -1;
+    }
+    {
+        std::lock_guard lock(timeMutex);
+        previousTimeValue = -1;
+    }
+    mSkipCount = 0;
+    mPrevMidiCommandIndex = -1;
+    ignoredModeEchoes = 0;
+    // The first working copy read is made current, as at the first connection.
+    firstStateApplied = false;
+    currentStateLoaded = false;
+    startAnew();
+}
+
 void LegacyPedal::syncPatch(int slotIndex)
 {
     const auto slot = mPresetList.find(static_cast<std::uint16_t>(slotIndex));
@@ -384,7 +424,13 @@ void LegacyPedal::connectionStateChanged(DeviceConnectionState state)
         return;
     if (state == DeviceConnectionState::Connected) {
         mStorageState = DeviceStorageState::LOADING;
-        if (mIsCurrent.load()) {
+        if (connectedBefore()) {
+            // Back after it went: read as when it first came, current or
+            // not (identity, globals, working copy, then the slots).
+            startAnewOnConnection();
+            initialDataNeeded = true;
+            loadInitialDataIfNeed();
+        } else if (mIsCurrent.load()) {
             initialDataNeeded = true;
             loadCurrentState();
             setEditorMode();

@@ -192,9 +192,11 @@ void LegacyPedal::loadAllPresets()
         if (mPresetLoadingHandler)
             mPresetLoadingHandler->notifyStarted();
         try {
+            // A slot taken from the cache is as old as the batch values read first.
+            const std::uint64_t asked = framesSent();
             bool stopped = false;
             readBatchValues(cancel, stopped);
-            if (!stopped && loadSlotsFromCache(cancel)) {
+            if (!stopped && loadSlotsFromCache(cancel, asked)) {
                 log.opPedalStorageStateChanged(*this) << "LOADED";
                 mHistory.updateZeroPoint(mPresetList.snapshot());
                 mInitialLoadStarted = false;
@@ -300,7 +302,7 @@ void LegacyPedal::readBatchValues(const std::shared_ptr<CancelHandle>& cancel, b
 }
 
 // False when the read was stopped or cancelled on the way.
-bool LegacyPedal::loadSlotsFromCache(const std::shared_ptr<CancelHandle>& cancel)
+bool LegacyPedal::loadSlotsFromCache(const std::shared_ptr<CancelHandle>& cancel, std::uint64_t asked)
 {
     const std::uint16_t count = mInfo ? mInfo->slotCount : 0;
     std::vector<std::shared_ptr<PresetCacheEntry>> entries;
@@ -328,8 +330,9 @@ bool LegacyPedal::loadSlotsFromCache(const std::shared_ptr<CancelHandle>& cancel
                 const auto it = cached.find(static_cast<std::int32_t>(s));
                 if (it == cached.end() || !it->second)
                     continue;
-                const auto& preset = it->second;
-                applyReadSlot(static_cast<std::uint16_t>(s), preset);
+                // A copy goes into the list: the cache keeps the slot as the
+                // pedal holds it, whatever the list's copy is given since.
+                applyReadSlot(static_cast<std::uint16_t>(s), it->second->copyWithUUID(), asked);
             }
             actualizeStorageState();
             notifyPresets();
@@ -366,7 +369,9 @@ bool LegacyPedal::loadSlotsFromCache(const std::shared_ptr<CancelHandle>& cancel
             std::lock_guard lock(cacheMutex);
             for (std::uint32_t s = offset; s < offset + size; ++s) {
                 const auto slot = static_cast<std::uint16_t>(s);
-                const auto preset = mPresetList.find(slot);
+                // The slot as read, not the list's copy, which the current
+                // slot's edits change.
+                const auto preset = mStoredPresetList.find(slot);
                 // Only slots read in this run go into the entry.
                 if (!preset || !*preset || answered.count(slot) == 0)
                     break;
@@ -390,7 +395,7 @@ bool LegacyPedal::loadSlotsFromCache(const std::shared_ptr<CancelHandle>& cancel
 
 // Puts one preset read (or taken from the cache) into the slot map and its
 // baseline, and follows it when it is the current slot.
-void LegacyPedal::applyReadSlot(std::uint16_t slot, const std::shared_ptr<Preset>& preset)
+void LegacyPedal::applyReadSlot(std::uint16_t slot, const std::shared_ptr<Preset>& preset, std::uint64_t asked)
 {
     if (!preset)
         return;
@@ -401,10 +406,23 @@ void LegacyPedal::applyReadSlot(std::uint16_t slot, const std::shared_ptr<Preset
     // What the pedal holds is the slot as read: the comparison below gives
     // the current slot the live state's edit, which the pedal does not hold.
     mStoredPresetList.set(slot, pedalPreset->copyWithUUID());
-    mPresetList.set(slot, pedalPreset);
+    // A slot's own edit not written yet stays over what was read.
+    const auto listed = keptSlotEdit(slot, pedalPreset);
+    mPresetList.set(slot, listed);
+    if (listed != pedalPreset) {
+        if (mCurrentState && slot == mCurrentState->mCurrentPresetNumber.load())
+            syncPatch(slot);
+        return;
+    }
     if (mCurrentState && slot == mCurrentState->mCurrentPresetNumber.load()) {
         mCurrentState->setSourcePresetId(PresetOps::uuid(*pedalPreset));
-        detectInitialChanges(mCurrentState->currentPresetCopyWithUUID(), pedalPreset, false);
+        // The working copy as it stands: an edit made in the application is
+        // in the live state's values before its preset document takes it.
+        auto live = mCurrentState->currentPresetCopyWithUUID();
+        if (live)
+            PresetOps::updateParameters(*live, mCurrentState->getCurrentStatePresetIDMap());
+        // The slot's answer tells nothing of an edit made after it was asked.
+        detectInitialChanges(live, pedalPreset, false, editedSince(asked));
         syncPatch(slot);
     }
 }
@@ -422,6 +440,8 @@ void LegacyPedal::loadPresets(std::uint16_t first, std::uint16_t count, std::fun
     const auto cancelled = [&cancel] { return cancel && cancel->isCanceled(); };
     for (std::uint32_t s = first; s < static_cast<std::uint32_t>(first) + count; ++s) {
         const auto slot = static_cast<std::uint16_t>(s);
+        // An answer may be to the first try: what was sent before it went.
+        const std::uint64_t asked = framesSent();
         for (int attempt = 0; attempt < SlotAttempts; ++attempt) {
             // nullptr: answered without data; a preset: the slot.
             auto answer = std::make_shared<Answer<std::shared_ptr<Preset>>>();
@@ -456,7 +476,7 @@ void LegacyPedal::loadPresets(std::uint16_t first, std::uint16_t count, std::fun
                 preset = answer->value;
             }
             if (preset) {
-                applyReadSlot(slot, preset);
+                applyReadSlot(slot, preset, asked);
                 std::lock_guard lock(answeredSlotsMutex);
                 answeredSlots.insert(slot);
             }
@@ -580,10 +600,13 @@ void LegacyPedal::writeChangedPresets()
         self.notifyState(PresetState::WRITING, numbers);
         std::this_thread::sleep_for(500ms);
         int written = 0;
+        std::vector<std::int32_t> notWritten;
         for (const auto& [slot, preset] : changed) {
             const auto device = self.connection();
-            if (!device)
-                break;
+            if (!device) {
+                notWritten.push_back(PresetOps::number(*preset));
+                continue;
+            }
             ++written;
             if (writeSlotAcknowledged(*device, slot, std::static_pointer_cast<Preset>(preset))) {
                 preset->setIsChanged(false, "DC::LegacyPedal::writeChangedPresets");
@@ -593,12 +616,14 @@ void LegacyPedal::writeChangedPresets()
             } else {
                 // The slot keeps its changes and WRITE stays available for it.
                 self.log.opError_PresetWrite("The pedal did not acknowledge the write of slot " + std::to_string(slot));
+                notWritten.push_back(PresetOps::number(*preset));
             }
             self.notifyState(PresetState::IDLE, {PresetOps::number(*preset)});
         }
         MixPanel::Instance().writePressed(written);
         self.notifyPresets();
         self.checkReadWriteAwailability();
+        self.notifyPresetsNotWritten(notWritten);
     });
 }
 
@@ -652,6 +677,8 @@ void LegacyPedal::savePreset(int slot, std::shared_ptr<Preset> preset)
         }
     }
     checkReadWriteAwailability();
+    if (!ok)
+        notifyPresetsNotWritten({slot});
 }
 
 void LegacyPedal::setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool)

@@ -299,6 +299,24 @@ void LegacyPedal::noteWorkingCopyRead(std::uint64_t framesBefore)
         mWorkingCopyReads.pop_front();
 }
 
+std::uint64_t LegacyPedal::framesSent() const
+{
+    std::lock_guard lock(mUnconfirmedMutex);
+    return mFramesSent;
+}
+
+bool LegacyPedal::editedSince(std::uint64_t before) const
+{
+    // The sender holds this lock from taking an edit off the list until its
+    // frame is counted: an edit is either still listed or counted.
+    std::lock_guard pending(pendedMutex);
+    for (const auto& entry : pendedParameters)
+        if (decimalNumber(entry.name))
+            return true;
+    std::lock_guard lock(mUnconfirmedMutex);
+    return mFramesSent > before;
+}
+
 void LegacyPedal::workingCopyRestored()
 {
     std::lock_guard lock(mUnconfirmedMutex);

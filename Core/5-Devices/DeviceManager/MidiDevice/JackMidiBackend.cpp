@@ -872,6 +872,8 @@ class JackBackend final : public Backend {
 public:
     explicit JackBackend(std::string hint) : hint_(std::move(hint)) {}
     std::string name() const override { return "jack"; }
+    std::string unreachableReason() const override { return reach_.reason(); }
+    void watchReachability(ReachabilityWatcher watcher) override { reach_.watch(std::move(watcher)); }
 
     // The client name asked for is the process's: its ports all stand on one client.
     std::unique_ptr<Input> createInput(const std::string&, unsigned) override
@@ -902,14 +904,14 @@ private:
         std::string problem;
         auto session = currentSession(problem);
         if (session) {
-            reported_ = false;
+            reach_.reached();
             return session;
         }
-        if (!reported_.exchange(true)) {
-            // A server that is there but did not answer is not a missing one.
-            std::string line = problem.rfind("no server", 0) == 0
-                                   ? "No JACK server is running: no MIDI port is opened"
-                                   : "The JACK server refused a client (" + problem + "): no MIDI port is opened";
+        // A server that is there but did not answer is not a missing one.
+        const bool missing = problem.rfind("no server", 0) == 0;
+        if (reach_.failed(missing ? "JACK is not running" : "the JACK server refused a client (" + problem + ")")) {
+            std::string line = missing ? "No JACK server is running: no MIDI port is opened"
+                                       : "The JACK server refused a client (" + problem + "): no MIDI port is opened";
             if (!hint_.empty())
                 line += " (" + hint_ + ")";
             logError(line);
@@ -918,7 +920,7 @@ private:
     }
 
     const std::string hint_;
-    std::atomic<bool> reported_{false};
+    ServiceReach reach_;
 };
 
 } // namespace

@@ -138,6 +138,57 @@ std::optional<RtMidiApi> rtMidiApiFromSetting(std::string_view value)
 
 std::shared_ptr<Backend> makeDummyBackend() { return std::make_shared<DummyBackend>(); }
 
+bool ServiceReach::failed(const std::string& reason)
+{
+    bool first = false;
+    bool differs = false;
+    {
+        std::lock_guard lock(mutex_);
+        first = !failing_;
+        differs = reason != reason_;
+        failing_ = true;
+        reason_ = reason;
+    }
+    if (differs)
+        changed(reason);
+    return first;
+}
+
+void ServiceReach::reached()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!failing_)
+            return;
+        failing_ = false;
+        reason_.clear();
+    }
+    changed({});
+}
+
+std::string ServiceReach::reason() const
+{
+    std::lock_guard lock(mutex_);
+    return reason_;
+}
+
+void ServiceReach::watch(ReachabilityWatcher watcher)
+{
+    std::lock_guard lock(mutex_);
+    watcher_ = std::move(watcher);
+}
+
+void ServiceReach::changed(const std::string& reason)
+{
+    ReachabilityWatcher watcher;
+    {
+        std::lock_guard lock(mutex_);
+        watcher = watcher_;
+    }
+    if (watcher)
+        watcher(reason);
+}
+
 std::shared_ptr<Backend> backend() { return Platform::midi(&makeDummyBackend); }
 
 ClosingForGood::ClosingForGood() { ++closingScopes; }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -97,10 +98,20 @@ public:
     virtual bool sendMessage(Bytes message) = 0;
 };
 
+// Called with why the service cannot be reached, in a few words ("JACK is
+// not running"), or with an empty text once it can be again.
+using ReachabilityWatcher = std::function<void(const std::string& reason)>;
+
 class Backend {
 public:
     virtual ~Backend() = default;
     virtual std::string name() const = 0;
+    // Why the service could not be reached at the last try, in a few words
+    // for the window; empty while it can be, and before the first try.
+    virtual std::string unreachableReason() const { return {}; }
+    // `watcher` is called, on the thread that tried, each time that reason
+    // changes. One watcher: a later call replaces it.
+    virtual void watchReachability(ReachabilityWatcher) {}
     // Empty when the service cannot be reached (no ALSA sequencer, no JACK
     // server); the back end then says why in the engine log.
     virtual std::unique_ptr<Input> createInput(const std::string& clientName, unsigned queueLimit) = 0;
@@ -115,6 +126,27 @@ public:
         return createInput(clientName, 100);
     }
     virtual std::unique_ptr<Port> createOutputList(const std::string& clientName) { return createOutput(clientName); }
+};
+
+// What a back end knows of its service's reach, for the back ends to share:
+// the reason of the last failed try and the watcher, which it calls outside
+// its lock. Any thread.
+class ServiceReach {
+public:
+    // A try failed for `reason`: true when the service was reachable (or
+    // untried) until now, the time to say it in the engine log.
+    bool failed(const std::string& reason);
+    void reached();
+    std::string reason() const;
+    void watch(ReachabilityWatcher watcher);
+
+private:
+    void changed(const std::string& reason);
+
+    mutable std::mutex mutex_;
+    bool failing_ = false;
+    std::string reason_;
+    ReachabilityWatcher watcher_;
 };
 
 enum class RtMidiApi { Alsa, Jack };

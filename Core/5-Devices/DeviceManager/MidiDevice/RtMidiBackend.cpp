@@ -260,6 +260,8 @@ class RtBackend final : public Backend {
 public:
     explicit RtBackend(std::string hint) : hint_(std::move(hint)) {}
     std::string name() const override { return "alsa"; }
+    std::string unreachableReason() const override { return reach_.reason(); }
+    void watchReachability(ReachabilityWatcher watcher) override { reach_.watch(std::move(watcher)); }
 
     std::unique_ptr<Input> createInput(const std::string& client, unsigned queueLimit) override
     {
@@ -287,14 +289,14 @@ private:
     bool serviceReachable()
     {
         const bool reachable = alsaSequencerPresent();
-        if (!reachable && !reported_.exchange(true)) {
+        if (!reachable && reach_.failed("there is no ALSA sequencer at /dev/snd/seq")) {
             std::string line = "No ALSA sequencer (/dev/snd/seq): no MIDI port is opened";
             if (!hint_.empty())
                 line += " (" + hint_ + ")";
             logError(line);
         }
         if (reachable)
-            reported_ = false;
+            reach_.reached();
         return reachable;
     }
 
@@ -320,7 +322,7 @@ private:
     }
 
     const std::string hint_;
-    std::atomic<bool> reported_{false};
+    ServiceReach reach_;
 };
 
 } // namespace

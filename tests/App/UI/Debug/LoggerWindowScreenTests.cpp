@@ -8,7 +8,9 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScrollBar>
+#include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,50 @@ TEST_F(LogWindowTest, TwoWindowsShareOneReadPositionAndAnEmptyViewCopiesEmptyTex
     EXPECT_EQ(first.textView()->toPlainText(), "[DBG] two\n\n");
 }
 
+// A run that logs more than the log keeps: the window stays within the same
+// bound, keeps the newest whole lines and says that earlier ones were dropped;
+// one opened afterwards says so at once.
+TEST_F(LogWindowTest, ARunThatLogsMoreThanTheBoundKeepsTheNewestLinesAndSaysSo)
+{
+    auto& log = Util::Logger::getInstance();
+    auto* ticks = new LogTickSource;
+    LoggerWindow window(nullptr, ticks);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(screentest::showAndExpose(window, QRect(40, 40, 800, 500)));
+    EXPECT_EQ(window.textView()->maximumCharacterCount(), qsizetype(Util::Logger::byteCapacity));
+    if (log.droppedCount() == 0) {
+        EXPECT_TRUE(window.droppedNote()->isHidden());
+    }
+    const std::string text(999, 'x');
+    std::size_t logged = 0;
+    int added = 0;
+    while (logged < Util::Logger::byteCapacity + Util::Logger::byteCapacity / 2) {
+        // About a tick's worth of poll replies at a time.
+        for (int i = 0; i < 100; ++i, ++added) {
+            log.addLog(Util::LoggerTag::Debug, text + std::to_string(added % 10));
+            logged += text.size() + 9;
+        }
+        Q_EMIT ticks->tick();
+    }
+    EXPECT_LE(window.textView()->characterCount(), qsizetype(Util::Logger::byteCapacity));
+    EXPECT_GT(window.textView()->droppedLines(), 0);
+    const QString shown = window.textView()->toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("[DBG] xxx"))) << shown.left(20).toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("x%1\n\n").arg((added - 1) % 10)));
+    EXPECT_TRUE(window.droppedNote()->isVisible());
+    EXPECT_EQ(window.droppedNote()->text(),
+              QStringLiteral("EARLIER LINES WERE DROPPED: THE LOG KEEPS ITS NEWEST 4 MB"));
+    EXPECT_EQ(window.droppedNote()->accessibleName(), window.droppedNote()->text());
+    screentest::saveScreen(window, QStringLiteral("log-window-dropped"));
+
+    LoggerWindow later(nullptr, new LogTickSource);
+    later.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(screentest::showAndExpose(later, QRect(40, 40, 800, 500)));
+    EXPECT_TRUE(later.droppedNote()->isVisible());
+    EXPECT_LE(later.textView()->toPlainText().size(), qsizetype(Util::Logger::byteCapacity));
+    EXPECT_TRUE(later.textView()->toPlainText().startsWith(QStringLiteral("[DBG] xxx")));
+}
+
 TEST_F(LogWindowTest, TheOwnTimerAppendsWithinATickAndTheViewKeepsTheNewestLines)
 {
     LoggerWindow window;
@@ -148,6 +194,8 @@ TEST_F(LogWindowTest, TheViewAppendsAtTheEndAndKeepsTheNewestLines)
         std::vector<QString> appends;
         QString text;
         int lines;
+        qsizetype characters = std::numeric_limits<qsizetype>::max();
+        qsizetype dropped = 0;
     };
     const std::vector<Case> cases{
         {10, {}, "", 1},
@@ -156,16 +204,28 @@ TEST_F(LogWindowTest, TheViewAppendsAtTheEndAndKeepsTheNewestLines)
         {10, {"one\n\n", "two", " more\n"}, "one\n\ntwo more\n", 4},
         {10, {"\n\n\n"}, "\n\n\n", 4},
         // Over the limit, the oldest lines go, in one append or over several.
-        {3, {"1\n2\n3\n4\n5"}, "3\n4\n5", 3},
-        {3, {"1\n", "2\n", "3\n", "4\n"}, "3\n4\n", 3},
-        {1, {"1\n2"}, "2", 1},
+        {3, {"1\n2\n3\n4\n5"}, "3\n4\n5", 3, std::numeric_limits<qsizetype>::max(), 2},
+        {3, {"1\n", "2\n", "3\n", "4\n"}, "3\n4\n", 3, std::numeric_limits<qsizetype>::max(), 2},
+        {1, {"1\n2"}, "2", 1, std::numeric_limits<qsizetype>::max(), 1},
+        // Past the characters, whole lines go from the start; the newest
+        // line stays, however long.
+        {10, {"aa\nbb\ncc"}, "bb\ncc", 2, 5, 1},
+        {10, {"ab\n", "cd\n", "ef"}, "ef", 1, 4, 2},
+        {10, {"1234567"}, "1234567", 1, 3, 0},
+        {2, {"a\nb\nc\ndddd"}, "dddd", 1, 5, 3},
+        // The blank lines after a dropped line go with it.
+        {10, {"[DBG] a\n\n[DBG] b\n\n"}, "[DBG] b\n\n", 3, 12, 2},
     };
     for (const Case& test : cases) {
-        LogTextView view(test.limit);
+        LogTextView view(test.limit, test.characters);
+        QSignalSpy dropped(&view, &LogTextView::linesDropped);
         for (const QString& text : test.appends)
             view.appendText(text);
         EXPECT_EQ(view.toPlainText(), test.text) << test.limit << " " << test.appends.size();
         EXPECT_EQ(view.blockCount(), test.lines) << test.text.toStdString();
+        EXPECT_EQ(view.characterCount(), test.text.size());
+        EXPECT_EQ(view.droppedLines(), test.dropped) << test.text.toStdString();
+        EXPECT_EQ(dropped.isEmpty(), test.dropped == 0);
     }
     LogTextView replaced(10);
     replaced.appendText(QStringLiteral("old\nlines"));

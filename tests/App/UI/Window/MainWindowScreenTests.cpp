@@ -156,6 +156,22 @@ protected:
         QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
     }
 
+    // Until the side panels' animations and the layout they ask for are over.
+    void settlePanels()
+    {
+        for (ResizableCustomView* panel : {controller->leftPanel, controller->rightPanel})
+            if (panel->isAnimating()) {
+                ASSERT_TRUE(QSignalSpy(panel->sizeAnimation(), &QAbstractAnimation::finished).wait(5000));
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // A panel shown again by a resize starts its own animation then.
+        for (ResizableCustomView* panel : {controller->leftPanel, controller->rightPanel})
+            if (panel->isAnimating()) {
+                ASSERT_TRUE(QSignalSpy(panel->sizeAnimation(), &QAbstractAnimation::finished).wait(5000));
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+
     // The window as the application builds it, with the screens given.
     void build(MainWindowController::RunningCopies copies = {}, bool ownImpulseWindows = true)
     {
@@ -373,6 +389,89 @@ TEST_F(MainWindowTest, TheSmallestWindowCollapsesASidePanelSoThatThePanelsFit)
     EXPECT_EQ(controller->leftPanel->width(), 264);
     EXPECT_GE(controller->editorPresetPanel->width(), 784);
     EXPECT_LT(placed(controller->leftPanel).right(), placed(controller->editorPresetPanel).left());
+}
+
+// The first window, with no frame stored, fits what its screen leaves to
+// windows, at the scale it is shown at (also run on a 2560 x 1600 screen at a
+// scale of 2, where both side panels and the centre do not fit: the library
+// folds, and the right panel and its READ, WRITE row stay inside the screen).
+TEST_F(MainWindowTest, TheFirstWindowFitsTheScreenItOpensOn)
+{
+    build();
+    const QRect available = window->screen()->availableGeometry();
+    const int expectedWidth = std::max(1152, std::min(1314, available.width()));
+    EXPECT_EQ(window->width(), expectedWidth) << available.width();
+    EXPECT_EQ(window->height(), 700);
+    EXPECT_TRUE(available.contains(window->geometry()))
+        << "window " << window->geometry().x() << "," << window->geometry().width() << " in " << available.width();
+    settlePanels();
+    const QRect right(controller->rightPanel->mapTo(window.get(), QPoint()), controller->rightPanel->size());
+    EXPECT_GT(right.width(), 0);
+    EXPECT_LE(right.right(), window->width() - 1);
+    // The scale-factor run names its pictures apart.
+    const QString suffix = qEnvironmentVariable("ORVEL_SCREEN_NAME_SUFFIX");
+    EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("main-window-first") + suffix));
+    if (expectedWidth < 1314) {
+        EXPECT_EQ(controller->leftPanel->recordedState(), ResizableCustomViewState::collapsed);
+        // The library shown where the window cannot widen: the right panel
+        // folds rather than lie under the centre.
+        const auto placed = [this](QWidget* panel) { return QRect(panel->mapTo(controller, QPoint()), panel->size()); };
+        postNotification(NotificationName::toggleLeftPanel);
+        settlePanels();
+        EXPECT_EQ(controller->leftPanel->width(), 264);
+        EXPECT_EQ(controller->rightPanel->recordedState(), ResizableCustomViewState::collapsed);
+        EXPECT_TRUE(available.contains(window->geometry()));
+        EXPECT_LT(placed(controller->leftPanel).right(), placed(controller->editorPresetPanel).left());
+        EXPECT_LE(placed(controller->editorPresetPanel).right(), window->width() - 1);
+        EXPECT_TRUE(placed(controller->rightPanel).isEmpty() ||
+                    placed(controller->rightPanel).left() > placed(controller->editorPresetPanel).right());
+        EXPECT_TRUE(screentest::saveScreen(*window, QStringLiteral("main-window-library-shown") + suffix));
+    }
+}
+
+// A side panel folded because the window was too narrow comes back once the
+// window grows, unless the user hid it since; showing a panel in a window at
+// the screen's edge widens the window on the screen, not past it.
+TEST_F(MainWindowTest, APanelFoldedForRoomComesBackAndShowingOneKeepsTheWindowOnItsScreen)
+{
+    build();
+    window->setGeometry(QRect(0, 0, 1152, 700));
+    settlePanels();
+    ASSERT_EQ(controller->leftPanel->recordedState(), ResizableCustomViewState::collapsed);
+    window->resize(1500, 800);
+    settlePanels();
+    EXPECT_EQ(controller->leftPanel->recordedState(), ResizableCustomViewState::defaultState);
+    EXPECT_EQ(controller->leftPanel->width(), 264);
+    EXPECT_EQ(controller->rightPanel->width(), 264);
+
+    // Folded again, then hidden by the user: the window's growth leaves it hidden.
+    window->resize(1152, 700);
+    settlePanels();
+    ASSERT_EQ(controller->rightPanel->recordedState(), ResizableCustomViewState::collapsed)
+        << "the panel opened last stays";
+    postNotification(NotificationName::toggleRightPanel);
+    settlePanels();
+    postNotification(NotificationName::toggleRightPanel);
+    settlePanels();
+    ASSERT_EQ(controller->rightPanel->recordedState(), ResizableCustomViewState::collapsed);
+    window->resize(1500, 800);
+    settlePanels();
+    EXPECT_EQ(controller->rightPanel->recordedState(), ResizableCustomViewState::collapsed);
+
+    // A window at the screen's left edge whose library is shown grows to the
+    // right, on the screen.
+    postNotification(NotificationName::toggleLeftPanel);
+    settlePanels();
+    ASSERT_EQ(controller->leftPanel->width(), 0);
+    const QRect available = window->screen()->availableGeometry();
+    window->setGeometry(QRect(available.left(), available.top(), 1152, 700));
+    settlePanels();
+    postNotification(NotificationName::toggleLeftPanel);
+    settlePanels();
+    EXPECT_EQ(controller->leftPanel->width(), 264);
+    EXPECT_GE(window->geometry().left(), available.left());
+    EXPECT_LE(window->geometry().right(), available.right());
+    EXPECT_GE(window->width(), 264 + 784 + 1);
 }
 
 TEST_F(MainWindowTest, ShowAndHideAllLeaveTheBottomPanelAlone)

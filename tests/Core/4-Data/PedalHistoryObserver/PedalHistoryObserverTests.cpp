@@ -130,8 +130,10 @@ TEST(PedalHistory, ZeroPointAndClearing)
     history.updateZeroPoint(std::int32_t{9});
     EXPECT_EQ(history.entry(0)->presetNumber, 5);
 
+    history.setSelectedIndex(0);
     history.clearHistory();
     EXPECT_EQ(history.size(), 0u);
+    EXPECT_EQ(history.getSelectedHistoryIndex(), -1) << "an undo's place outlived the entries";
     history.setZeroPoint(PedalHistoryObserver::Snapshot{{"A", 1}});
     EXPECT_EQ(history.size(), 1u);
     const auto applied = history.addEvent(PedalHistoryType::PRESET_APPLIED, 3, {});

@@ -7,6 +7,7 @@
 #include "UI/Common/Style/OrvelFont.h"
 #include "UI/Common/Widgets/OrvelTextField.h"
 #include "UI/Common/Support/StringExtensions.h"
+#include "UI/Common/Support/TypeAhead.h"
 #include "UI/Common/Widgets/ViewUtilities.h"
 #include "UI/Common/Widgets/OrvelImageView.h"
 #include "UI/Common/Widgets/Popups/PopupWindowView.h"
@@ -246,11 +247,16 @@ void OrvelHoverMenuView::buttonPressed()
     if (auto* menu = delegate())
         menu->itemDidClicked();
     isActive = false;
-    animatedSelectedView([this] {
+    // Keys typed while the row blinks wait for its action, which may open a
+    // name field for them (a new folder's); once it has run, unless it did,
+    // they go to the focus.
+    const int held = TypeAhead::shared().hold();
+    animatedSelectedView([this, held] {
         const QPointer<OrvelHoverMenuView> self(this);
         ContextMenuObserver::shared().willOpenContextMenu(nullptr);
         if (self && target && selector)
             selector(this);
+        TypeAhead::shared().endHold(held);
         // The action may have let the row go.
         if (self)
             isActive = true;

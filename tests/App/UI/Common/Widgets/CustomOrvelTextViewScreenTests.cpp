@@ -1,12 +1,15 @@
+#include "UI/Common/Support/TypeAhead.h"
 #include "UI/Common/Widgets/OrvelTextField.h"
 #include "UI/Common/Widgets/OrvelTextView.h"
 #include "UI/Common/Widgets/CustomOrvelTextView.h"
 
 #include "App/UI/Common/Widgets/PopupTestSupport.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +188,50 @@ TEST_F(RenameTest, AReplacementIsShownAsItIsAndASecondRenameClosesTheFirst)
     editor->cancelRename();
     EXPECT_TRUE(names.reported.empty());
     EXPECT_FALSE(editor->textField()->isHidden());
+}
+
+// A name field on its way (a new folder's opens once the folder is made)
+// takes what is typed meanwhile, Return included, and the window's shortcuts
+// do not fire; a field that does not come leaves the keys to the focus.
+TEST_F(RenameTest, KeysTypedWhileTheFieldIsOnItsWayAreItsFirstInput)
+{
+    auto* other = new QLineEdit(content);
+    other->setGeometry(200, 400, 220, 28);
+    other->show();
+    other->setFocus();
+    int shortcuts = 0;
+    auto* action = new QAction(window.get());
+    action->setShortcut(QKeySequence(Qt::Key_R));
+    window->addAction(action);
+    QObject::connect(action, &QAction::triggered, [&] { ++shortcuts; });
+    QLineEdit elsewhere;
+
+    TypeAhead::shared().hold();
+    EXPECT_TRUE(TypeAhead::shared().isHolding());
+    QTest::keyClicks(other, QStringLiteral("RIFFS"));
+    type(&elsewhere, QStringLiteral("x"), Qt::Key_X);
+    EXPECT_EQ(elsewhere.text(), "x") << "another window's keys pass";
+    QTest::keyClick(other, Qt::Key_Return);
+    EXPECT_EQ(other->text(), "");
+    EXPECT_EQ(shortcuts, 0);
+    editor->startRename(false);
+    // The field opened; it takes the keys once its opener has set it up.
+    ASSERT_TRUE(editor->textView());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !TypeAhead::shared().isHolding(); }, 10000));
+    EXPECT_FALSE(editor->textView()) << "Return ended the rename";
+    ASSERT_EQ(names.reported.size(), 1u);
+    EXPECT_EQ(names.reported.back(), "RIFFS");
+
+    // None comes within the patience: the keys go where the focus is.
+    other->setFocus();
+    TypeAhead::shared().hold(std::chrono::milliseconds(10));
+    QTest::keyClicks(other, QStringLiteral("ab"));
+    EXPECT_EQ(other->text(), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other->text() == "ab"; }, 10000));
+    EXPECT_FALSE(TypeAhead::shared().isHolding());
+    // Nothing held: a rename opens on the name as it always does.
+    editor->startRename(false);
+    ASSERT_TRUE(editor->textView());
+    EXPECT_EQ(editor->textView()->textCursor().selectedText(), editor->textField()->text());
+    editor->cancelRename();
 }

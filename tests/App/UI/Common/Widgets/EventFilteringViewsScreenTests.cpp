@@ -206,3 +206,35 @@ TEST_F(EventFilteringViewsTest, TabLeavesTheTableWhoseArrowsWalkItsRows)
     QTest::keyClick(table, Qt::Key_Backtab);
     EXPECT_TRUE(before->hasFocus());
 }
+
+// An import selects thousands of rows at once: they are kept as one range for
+// each run of neighbouring rows and read back from the ranges, in order and
+// once each, whatever order and repeats they were given in.
+TEST_F(EventFilteringViewsTest, ManyRowsAreSelectedAsRunsAndReadBackInOrder)
+{
+    QStandardItemModel rows(3000, 1);
+    OrvelTableView table;
+    table.setModel(&rows);
+    table.setSelectionBehavior(QAbstractItemView::SelectRows);
+    QList<int> wanted;
+    for (int row = 2999; row >= 1600; --row)
+        wanted << row;
+    for (int row = 0; row < 1500; ++row)
+        wanted << row << row;
+    wanted << -1 << 3000 << 7;
+    table.selectRowIndexes(wanted);
+    EXPECT_EQ(table.selectionModel()->selection().size(), 2);
+    const QList<int> selected = table.selectedRowIndexes();
+    ASSERT_EQ(selected.size(), 2900);
+    EXPECT_EQ(selected.front(), 0);
+    EXPECT_EQ(selected[1499], 1499);
+    EXPECT_EQ(selected[1500], 1600);
+    EXPECT_EQ(selected.back(), 2999);
+    // Extending adds to them; a fresh selection replaces them.
+    table.selectRowIndexes({1550}, true);
+    EXPECT_EQ(table.selectedRowIndexes().size(), 2901);
+    EXPECT_TRUE(table.selectedRowIndexes().contains(1550));
+    table.selectRowIndexes({4, 5, 6});
+    EXPECT_EQ(table.selectedRowIndexes(), (QList<int>{4, 5, 6}));
+    EXPECT_EQ(table.selectionModel()->selection().size(), 1);
+}

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(AlertSheetTest, EachKindShowsItsDescriptionInItsFontsAndColours)
 {
-    for (int tag = 0; tag <= static_cast<int>(Kind::backupIndexSetAside); ++tag) {
+    for (int tag = 0; tag <= static_cast<int>(Kind::presetsNotWritten); ++tag) {
         SCOPED_TRACE(tag);
         const AlertTypes type{static_cast<Kind>(tag), "abc"};
         const AlertDescription texts = *type.description();

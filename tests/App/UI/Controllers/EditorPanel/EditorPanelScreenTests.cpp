@@ -3,7 +3,9 @@
 
 #include "EditorViewSupport.h"
 
+#include "DeviceManager/MidiDevice/MidiIO.h"
 #include "PlatformServices.h"
+#include "SystemLayer/MidiServiceStatus.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "UI/Common/Seams/AppNotifications.h"
 #include "UI/Common/Style/LayerStyle.h"
@@ -26,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace editorview;
 
@@ -284,3 +288,67 @@ TEST_F(EditorPanelScreen, TheCendralJQsControlPanelFitsItsColumnWithoutOverlap)
 }
 
 } // namespace
+
+namespace {
+
+// A back end whose service the test reaches or not, from a thread of its own
+// as the port scanner tries it.
+class Unreachable final : public MidiIO::Backend {
+public:
+    std::string name() const override { return "jack"; }
+    std::unique_ptr<MidiIO::Input> createInput(const std::string&, unsigned) override { return nullptr; }
+    std::unique_ptr<MidiIO::Output> createOutput(const std::string&) override { return nullptr; }
+    std::string unreachableReason() const override { return reach.reason(); }
+    void watchReachability(MidiIO::ReachabilityWatcher watcher) override { reach.watch(std::move(watcher)); }
+    void tryFrom(const std::string& reason)
+    {
+        std::thread([&] { reason.empty() ? reach.reached() : (void)reach.failed(reason); }).join();
+    }
+    MidiIO::ServiceReach reach;
+};
+
+} // namespace
+
+// With no MIDI service the centre says why in one line, naming the setting
+// and its file, until the service is reached.
+TEST_F(EditorPanelScreen, WithoutAMidiServiceThePlaceholderSaysWhyAndWhereItIsChosen)
+{
+    const QString file = QStringLiteral("/home/me/.config/Velmora/Orvel.conf");
+    Unreachable backend;
+    MidiServiceStatus::shared().follow(backend, file);
+    ASSERT_TRUE(screentest::showAndExpose(window, QRect(QPoint(40, 40), QSize(1000, 300))));
+    QLabel* placeholder = panel->placeholderText();
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->text(), QStringLiteral("No pedal connected"));
+    backend.tryFrom("JACK is not running");
+    const QString line = QStringLiteral(
+        "No MIDI service: JACK is not running (setting midi/api in /home/me/.config/Velmora/Orvel.conf)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return placeholder->text() == line; }, 10000))
+        << placeholder->text().toStdString();
+    EXPECT_TRUE(placeholder->isVisible());
+    // Whole, in one line, centred in the panel.
+    EXPECT_GE(placeholder->width(), placeholder->fontMetrics().horizontalAdvance(line));
+    EXPECT_LT(placeholder->height(), 2 * placeholder->fontMetrics().lineSpacing());
+    EXPECT_NEAR(placeholder->geometry().center().x(), panel->width() / 2, 2);
+    EXPECT_TRUE(screentest::saveScreen(window, QStringLiteral("editor-panel-no-midi-service")));
+    // In a panel too narrow for it, wrapped inside the panel.
+    window.resize(500, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->width() == 500; }, 10000));
+    EXPECT_GE(placeholder->geometry().left(), 0);
+    EXPECT_LE(placeholder->geometry().right(), panel->width());
+    EXPECT_GE(placeholder->height(), 2 * placeholder->fontMetrics().lineSpacing());
+    EXPECT_TRUE(screentest::saveScreen(window, QStringLiteral("editor-panel-no-midi-service-narrow")));
+    // A panel made now says it at once; the service reached, it says no pedal again.
+    EditorPanelViewController later;
+    EXPECT_EQ(later.placeholderText()->text(), line);
+    backend.tryFrom("");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return placeholder->text() == QStringLiteral("No pedal connected"); }, 10000));
+    EXPECT_EQ(MidiServiceStatus::shared().line(), QString());
+    MidiServiceStatus::shared().setUnknownService(QStringLiteral("pulse"), file);
+    EXPECT_EQ(placeholder->text(),
+              QStringLiteral("No MIDI service: \"pulse\" is neither alsa nor jack (setting midi/api in "
+                             "/home/me/.config/Velmora/Orvel.conf)"));
+    // Followed again, the reachable service leaves no line for the next test.
+    MidiServiceStatus::shared().follow(backend, file);
+    EXPECT_EQ(placeholder->text(), QStringLiteral("No pedal connected"));
+}

@@ -3,6 +3,7 @@
 // selection, navigation, drag and drop, delete keys, context menus, panels
 // and alerts.
 
+#include "UI/Common/Support/TypeAhead.h"
 #include "Shell/ControllerFactory.h"
 #include "UI/Common/Sheets/AlertSheet.h"
 #include "UI/Common/Widgets/OrvelButton.h"
@@ -118,7 +119,12 @@ protected:
         window->scheduleAfter = [this](int, std::function<void()> task) { pending.push_back(std::move(task)); };
         ASSERT_TRUE(screentest::showAndExpose(*window, QRect(20, 20, 960, 640)));
     }
-    void TearDown() override { delete window.data(); }
+    void TearDown() override
+    {
+        // What a test left waiting for a folder's name field goes no further.
+        TypeAhead::shared().giveBack();
+        delete window.data();
+    }
 
     IROutlineView* pedal() const { return window->deviceMemoryOutlineView; }
     IROutlineView* computer() const { return window->computerMemoryOutlineView; }
@@ -402,6 +408,10 @@ TEST_F(ManagerTest, TheSearchBarsSortCreateAndFilterTheirOwnTree)
     EXPECT_EQ(std::count(viewModel->calls.begin(), viewModel->calls.end(), "sort:computer"), 2);
     window->deviceMemorySearchBar->createFolderButton->click();
     EXPECT_TRUE(viewModel->called("create:FOLDER"));
+    // What is typed now waits for the folder's name field, which this pedal never opens.
+    EXPECT_TRUE(TypeAhead::shared().isHolding());
+    TypeAhead::shared().giveBack();
+    EXPECT_FALSE(TypeAhead::shared().isHolding());
 
     // Copy and Paste act on the focused tree's selection.
     showPedal({{"HALLS", {"A", "B"}}, {"ROOMS", {}}});
@@ -510,8 +520,22 @@ TEST_F(ManagerTest, DropsFollowTheFolderRulesAndHandOverWhatTheyCarry)
     EXPECT_EQ(window->prevDragOverIndex, -1) << "the refused top level hides the highlight";
     window->validateDrop(pedalRow("/ir/HALLS"), *twoFiles);
     EXPECT_EQ(pedal()->dropHighlightRow(), pedal()->rowForIndex(pedalRow("/ir/HALLS")));
-    window->validateDrop(pedalRow("/ir/FACTORY"), *twoFiles);
-    EXPECT_EQ(pedal()->dropHighlightRow(), -1);
+    EXPECT_TRUE(window->deviceFileTreeBorder->isVisible());
+    // Over the factory content the pedal's tree is no target: neither its
+    // row nor the tree is outlined, and a drop there anyway is refused.
+    for (const char* factory : {"/ir/FACTORY", "/ir/FACTORY/PLATE"}) {
+        SCOPED_TRACE(factory);
+        window->validateDrop(pedalRow("/ir/HALLS"), *twoFiles);
+        EXPECT_FALSE(window->validateDrop(pedalRow(factory), *twoFiles));
+        EXPECT_EQ(pedal()->dropHighlightRow(), -1);
+        EXPECT_FALSE(window->deviceFileTreeBorder->isVisible());
+        EXPECT_FALSE(window->acceptDrop(pedalRow(factory), *twoFiles));
+        EXPECT_FALSE(window->acceptDrop(pedalRow(factory), *pedalFile));
+    }
+    EXPECT_TRUE(screentest::saveScreen(*window, "ir-manager-drag-over-factory"));
+    EXPECT_TRUE(viewModel->drops.empty());
+    window->validateDrop(pedalRow("/ir/HALLS"), *twoFiles);
+    EXPECT_TRUE(window->deviceFileTreeBorder->isVisible());
 
     // What the drops hand over.
     EXPECT_TRUE(window->acceptDrop(pedalRow("/ir/HALLS"), *urls({"a.wav", "b.WAV", "c.mp3", "Waves", "Nothing"})));

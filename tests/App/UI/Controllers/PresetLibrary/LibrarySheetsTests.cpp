@@ -633,12 +633,12 @@ TEST_F(LibrarySheetTest, ImportSheetRowsAndAnswers)
     EXPECT_EQ(sheet->tableView()->viewAtRow(3)->objectName(), QStringLiteral("PresetTableCellView"));
 
     // IMPORT with the box off, then on; the library takes the decision first.
-    int completed = 0;
-    rig.presenter->registerImportPresetsFromFileCompletedCallback([&](bool) { ++completed; });
     sheet->import();
-    // Told once the store has answered.
-    EXPECT_TRUE(rig.pumpUntil([&] { return completed == 1; }));
+    // Closed once the library has answered (the window's sheet says how far
+    // an import is meanwhile: PresetLibraryBridgeInTheWindow).
+    EXPECT_TRUE(rig.pumpUntil([&] { return host.calls.has("importPressed"); }));
     EXPECT_EQ(host.calls.taken(), (std::vector<std::string>{"importPressed"}));
+    EXPECT_FALSE(sheet->isImporting());
     EXPECT_TRUE(rig.interactor->importFolderName.empty());
     auto boxed = open();
     boxed->showSelf(&window);
@@ -646,15 +646,15 @@ TEST_F(LibrarySheetTest, ImportSheetRowsAndAnswers)
     EXPECT_TRUE(boxed->importAsFolderButton()->isChecked());
     rig.interactor->importFolderName = "Live set";
     boxed->import();
-    EXPECT_TRUE(rig.pumpUntil([&] { return completed == 2; }));
+    EXPECT_TRUE(rig.pumpUntil([&] { return host.calls.has("importPressed"); }));
+    host.calls.taken();
     // CANCEL and Escape confirm nothing; Escape closes on the next turn.
     auto cancelled = open();
     cancelled->showSelf(&window);
     rig.interactor->importFolderName = "Live set";
     cancelled->cancel();
-    EXPECT_EQ(completed, 2);
     EXPECT_TRUE(rig.interactor->importFolderName.empty());
-    EXPECT_EQ(host.calls.taken(), (std::vector<std::string>{"importPressed", "closeImportPressed"}));
+    EXPECT_EQ(host.calls.taken(), (std::vector<std::string>{"closeImportPressed"}));
     auto escaped = open();
     escaped->showSelf(&window);
     rig.interactor->importFolderName = "Live set";
@@ -662,7 +662,6 @@ TEST_F(LibrarySheetTest, ImportSheetRowsAndAnswers)
     EXPECT_TRUE(rig.interactor->importFolderName.empty());
     EXPECT_TRUE(host.calls.taken().empty());
     ASSERT_TRUE(until([&] { return host.calls.has("closeImportPressed"); }));
-    EXPECT_EQ(completed, 2);
 }
 
 TEST_F(LibrarySheetTest, ThePanelsSideFillsTheSheetsAndRelaysProgress)

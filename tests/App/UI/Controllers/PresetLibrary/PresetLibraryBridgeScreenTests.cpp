@@ -16,6 +16,11 @@
 #include "SystemLayer/OSAL/DataBaseInterfaceOSX.h"
 #include "SystemLayer/OSAL/MainThreadHook.h"
 #include "Shell/ControllerFactory.h"
+#include "UI/Common/Sheets/SheetPresentation.h"
+#include "UI/Common/Sheets/SheetWidgets.h"
+#include "UI/Common/Widgets/OrvelTextField.h"
+#include "UI/Controllers/PresetLibrary/ImportPresetsViewController.h"
+#include "UI/Controllers/PresetLibrary/LibrarySheetParts.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryViewController.h"
@@ -23,6 +28,9 @@
 #include "UI/Window/MainWindowController.h"
 
 #include "Controllers/PresetLibrary/ExchangeMessages.h"
+
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -160,9 +168,27 @@ TEST(PresetLibraryBridgeInTheWindow, StoredFoldersReachTheAdapterAndASearchNarro
         bridge->controllerPressedShowBackups();
         bridge->importPresetsFromFile(QString::fromStdString(file));
         ASSERT_TRUE(pumpUntil([&] { return adapter->importDataModel.size() == 3; }));
-        bridge->importPresetsFromFileWithConfirm(true, true);
-        // The tab comes back once the store has taken the import.
+        // The window's import sheet: IMPORT, into a folder of its own.
+        auto* sheet = qobject_cast<ImportPresetsViewController*>(controller->importPresetsController.data());
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(pumpUntil([&] { return sheet->presentation()->progress() == 1.0; }));
+        sheet->importAsFolderButton()->setChecked(true);
+        QSignalSpy gone(sheet->presentation(), &SheetPresentation::slidOut);
+        QTest::mouseClick(sheet->importButton(), Qt::LeftButton);
+        // It stays, saying how far the import is, until the store has it.
+        EXPECT_TRUE(sheet->isImporting());
+        EXPECT_TRUE(sheet->progressBar()->isVisible());
+        EXPECT_EQ(sheet->progressTextField()->text(), QStringLiteral("IMPORTING 2 OF 2 PRESETS"));
+        EXPECT_FALSE(sheet->importButton()->isEnabled());
+        EXPECT_FALSE(sheet->cancelButton()->isEnabled());
+        EXPECT_FALSE(sheet->importAsFolderButton()->isVisible());
+        EXPECT_TRUE(screentest::saveScreen(*window, "import-progress"));
+        // Escape takes nothing back now.
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        // The tab comes back once the store has taken the import, and the sheet goes.
         EXPECT_TRUE(pumpUntil([&] { return !adapter->showsBackups(); }));
+        ASSERT_TRUE(gone.count() > 0 || gone.wait(10000));
+        EXPECT_FALSE(controller->importPresetsController);
         const auto folderRows = [&] {
             std::vector<std::string> names;
             const auto& rows = adapter->dataTree();

@@ -3,6 +3,7 @@
 // which flat positions, and what the view controller and main window are asked.
 
 #include "App/UI/Common/Widgets/ContextMenu/ContextMenuTestSupport.h"
+#include "App/SystemLayer/StoreTestSupport.h"
 #include "App/UI/GuiApplicationScope.h"
 #include "LibraryPanelTestSupport.h"
 #include "UI/Common/Seams/FileDialogService.h"
@@ -11,6 +12,8 @@
 #include "UI/Common/Widgets/OrvelButton.h"
 #include "UI/Common/Widgets/OrvelTextField.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -404,14 +407,54 @@ TEST_F(LibraryPanelTest, DragSessionsNameTheDraggedRowsOfTheShownTab)
 namespace {
 
 struct LibraryFileTest : LibraryPanelTest {
+    LibraryFileTest() { FileDialogService::forgetLastFolder(); }
     ~LibraryFileTest() override
     {
         FileDialogService::setSaveAnswer(nullptr);
         FileDialogService::setOpenAnswer(nullptr);
+        FileDialogService::forgetLastFolder();
     }
 };
 
 } // namespace
+
+// The panels open in the home folder, then in the folder of the file last
+// chosen in either while it is there, not where the program was started.
+TEST_F(LibraryFileTest, ThePanelsOpenWhereTheLastFileWasChosenElseAtHome)
+{
+    flatLibrary();
+    select({1});
+    std::vector<QString> folders;
+    std::optional<QString> saved;
+    FileDialogService::setSaveAnswer([&](const FileDialogService::SaveRequest& request) {
+        folders.push_back(request.folder);
+        return saved;
+    });
+    std::optional<QStringList> opened;
+    FileDialogService::setOpenAnswer([&](const FileDialogService::OpenRequest& request) {
+        folders.push_back(request.folder);
+        return opened;
+    });
+    storetest::TempFolder sets;
+    const QString setsFolder = QString::fromStdString(sets.path()) + QStringLiteral("/sets");
+    ASSERT_TRUE(QDir().mkpath(setsFolder));
+
+    panel.showSaveDialog(QStringLiteral("LEAD"));
+    // A cancelled panel changes nothing.
+    panel.importPresets();
+    saved = setsFolder + QStringLiteral("/LEAD.syx");
+    panel.showSaveDialog(QStringLiteral("LEAD"));
+    panel.importPresets();
+    opened = QStringList{QString::fromStdString(sets.path()) + QStringLiteral("/live.syx")};
+    panel.importPresets();
+    panel.showSaveDialog(QStringLiteral("LEAD"));
+    // A folder that has gone since: home again.
+    ASSERT_TRUE(QDir(setsFolder).removeRecursively());
+    panel.showSaveDialog(QStringLiteral("LEAD"));
+    const QString home = QDir::homePath();
+    EXPECT_EQ(folders, (std::vector<QString>{home, home, home, setsFolder, setsFolder,
+                                             QString::fromStdString(sets.path()), home}));
+}
 
 TEST_F(LibraryFileTest, ExportAsksForTheRowsBytesThenWritesWhereTheUserSaid)
 {

@@ -228,7 +228,15 @@ TEST(PresetLibraryPanelScreen, TheBackupsTabListsBackupsWithoutTheSearchBar)
     auto* first = qobject_cast<BackupTableCellView*>(p.view.mainTableView()->viewAtRow(0));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->nameLabel()->text(), QStringLiteral("Before the tour"));
+    // The tab asked for its placeholder before the rows were in: none shows under them.
+    EXPECT_TRUE(p.view.backupsPlaceholderText()->isHidden());
     EXPECT_TRUE(screentest::saveScreen(p.view, "library-panel-backups"));
+    // Without rows it says so, and not on the library tab.
+    p.bridge.getAdapter()->updateBackupTree({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p.view.backupsPlaceholderText()->isHidden(); }, 10000));
+    EXPECT_EQ(p.view.backupsPlaceholderText()->text(), QStringLiteral("NO BACKUPS"));
+    p.view.libraryTabButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.view.backupsPlaceholderText()->isHidden(); }, 10000));
 }
 
 // While a tab's list waits for its rows, its indicator covers that list only:

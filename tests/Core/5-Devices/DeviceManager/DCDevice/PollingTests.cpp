@@ -352,6 +352,39 @@ TEST(DCDevicePolling, AfterASelectionOnAHalvornAKnobIsStillMarked)
     EXPECT_TRUE(rig.device->isChanged());
 }
 
+// A slot's own edit made before the pedal went, in the slot the pedal plays
+// once it is back: the pedal plays what it stores there, so neither its
+// polled working copy nor a knob turned on it reaches the edit, which keeps
+// its name, its values and its mark for WRITE; the knob marks the working copy.
+TEST(DCDevicePolling, AnEditThePedalBackDoesNotPlayIsLeftAsTheUserMadeIt)
+{
+    PollingRig rig("Osmuth");
+    const auto stored = rig.putSlot(0, "Zero", false, rig.pedalState());
+    const auto drive = slotValue(*stored, "Drive");
+    ASSERT_TRUE(drive);
+    auto edit = PresetOps::copySlot(*stored);
+    edit->setName("EDIT 0", true);
+    edit->updateParameter("Drive", (*drive + 37) % 100);
+    edit->markSlotEdit("the list's rename");
+    rig.device->mPresetList.replace(0, edit);
+    rig.device->startAnew();
+    // Read afresh meanwhile, as the rig reads nothing.
+    rig.device->mAllPresetsLoaded = true;
+
+    rig.device->getCurrentStatePtr()->mCurrentPresetNumber = 0;
+    rig.rig.responder->withStore(
+        [](PedalSim::JsonPedalStore& store) { store.setMember(kUser, "Current Preset", "0"); });
+    rig.device->startPolling();
+    ASSERT_TRUE(rig.waitForGets(kState, 3));
+    ASSERT_TRUE(rig.rig.responder->turnKnob(*rig.rig.pedal, "Drive", std::to_string((*drive + 11) % 100)));
+    ASSERT_TRUE(rig.waitForBadge(true)) << "the knob turned on the pedal left no mark";
+
+    const auto held = *rig.device->mPresetList.find(0);
+    EXPECT_EQ(held->getName(), "EDIT 0");
+    EXPECT_EQ(slotValue(*held, "Drive"), (*drive + 37) % 100);
+    EXPECT_TRUE(held->getIsChanged() && held->getIsSlotEdit());
+}
+
 TEST(DCDevicePolling, RuvennaHeadPanAndGlobalTimeRules)
 {
     PresetFlowRig rig("Ruvenna");

@@ -71,36 +71,51 @@ void settle(PresetFlowRig& pedal)
     ASSERT_TRUE(completion.wait());
 }
 
-// A load and a save on the Osmuth write nothing the user did not change: the
-// LOAD plays the slot as the pedal holds it, its settings in the pedal's own
-// words (the reader's defaults for missing ones never reach the pedal).
-TEST(DCDevicePresetSelection, AnOsmuthLoadOrSaveWritesNoSettingAndASilentPedalEndsTheSelection)
+// The settings the Osmuth was sent since the pedal last forgot what it took:
+// one member each, as the pedal took it.
+std::vector<std::string> settingsSent(const PresetFlowRig& pedal)
+{
+    std::vector<std::string> sent;
+    for (const auto& frame : pedal.frames(PresetFlowRig::is(J::Set, kState)))
+        sent.push_back(textOf(frame));
+    return sent;
+}
+
+// After a LOAD the Osmuth is sent the slot's Amp Disable, MIDI Expression
+// Enable and MIDI Vol Pedal Posn again, one at a time: those the slot holds,
+// in its own words, and none that only the reader filled in. A slot saved
+// whole holds all three from then on. A silent pedal still ends a selection.
+TEST(DCDevicePresetSelection, AnOsmuthLoadIsFollowedByTheSettingsTheSlotHoldsInItsOwnWords)
 {
     PresetFlowRig pedal("Osmuth");
     DeviceTest::fillSlots(*pedal.device, 10);
-    std::vector<std::string> liveWrites;
-    std::mutex liveWritesMutex;
     pedal.rig.responder->withStore([&](PedalSim::JsonPedalStore& store) {
         store.setSlot(4, R"({"info":{"product":"Osmuth","name":"Four"},"state":{"Drive":10,"Amp Disable":"disabled",)"
                          R"("MIDI Vol Pedal Posn":"post"}})");
-        store.onLiveWrite = [&](const std::string& name, const std::string& json) {
-            std::lock_guard lock(liveWritesMutex);
-            liveWrites.push_back(name + " " + json);
-        };
     });
-    auto slot =
-        pedal.putSlot(4, "Four", false, R"({"Drive":10,"Amp Disable":"disabled","MIDI Vol Pedal Posn":"post"})");
-    const auto values = PresetOps::getParameters(*slot);
-    for (const char* name : {"Amp Disable", "MIDI Vol Pedal Posn"})
-        ASSERT_EQ(values.count(name), 1u) << name;
+    // Read as the list reads it: the reader fills in what the slot lacks.
+    pedal.device->readPreset(4);
+    std::shared_ptr<PedalPreset> slot;
+    ASSERT_TRUE(pedal.waitUntil([&] {
+        const auto held = pedal.device->mPresetList.find(4);
+        slot = held ? *held : nullptr;
+        return slot && slot->getName() == "Four";
+    }));
+    ASSERT_NE(PresetOps::json(*slot).find(R"("MIDI Expression Enable":true)"), std::string::npos)
+        << "the reader's default is in the document";
 
+    pedal.rig.pedal->clearReceived();
     pedal.events.clear();
     pedal.device->selectPresetOnDevice(4, PresetOps::copyWithUUID(*slot));
     ASSERT_TRUE(pedal.waitForEvent(3));
     settle(pedal);
     ASSERT_EQ(pedal.frames(PresetFlowRig::is(J::Load, kPreset)).size(), 1u);
+    EXPECT_EQ(settingsSent(pedal), (std::vector<std::string>{R"({"state":{"Amp Disable":"disabled"}})",
+                                                             R"({"state":{"MIDI Vol Pedal Posn":"post"}})"}));
+    // One setting per message, each taken: the pedal refuses more than one at a time.
+    EXPECT_TRUE(pedal.rig.receivedWithCmd(J::Nack).empty());
 
-    // Saved into another slot: the pedal stores it and goes there.
+    // Saved into another slot: the pedal stores it whole and goes there.
     pedal.rig.pedal->clearReceived();
     pedal.events.clear();
     pedal.device->markChanged(true);
@@ -111,17 +126,12 @@ TEST(DCDevicePresetSelection, AnOsmuthLoadOrSaveWritesNoSettingAndASilentPedalEn
     settle(pedal);
     EXPECT_EQ(pedal.frames(PresetFlowRig::is(J::Set, kPreset)).size(), 1u);
     EXPECT_EQ(pedal.frames(PresetFlowRig::is(J::Load, kPreset)).size(), 1u);
-
-    for (const auto& frame : pedal.frames(PresetFlowRig::is(J::Set, kState)))
-        ADD_FAILURE() << "unasked write " << textOf(frame);
-    {
-        std::lock_guard lock(liveWritesMutex);
-        EXPECT_TRUE(liveWrites.empty()) << liveWrites.front();
-    }
+    EXPECT_EQ(settingsSent(pedal), (std::vector<std::string>{R"({"state":{"Amp Disable":"disabled"}})",
+                                                             R"({"state":{"MIDI Expression Enable":true}})",
+                                                             R"({"state":{"MIDI Vol Pedal Posn":"post"}})"}));
     pedal.rig.responder->withStore([&](PedalSim::JsonPedalStore& store) {
         EXPECT_EQ(store.member(kState, "Amp Disable"), std::optional<std::string>(R"("disabled")"));
         EXPECT_EQ(store.member(kState, "MIDI Vol Pedal Posn"), std::optional<std::string>(R"("post")"));
-        store.onLiveWrite = nullptr;
     });
 
     pedal.rig.pedal->setBehaviour(PedalSim::Behaviour{true});

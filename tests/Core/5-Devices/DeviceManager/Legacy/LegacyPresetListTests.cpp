@@ -155,4 +155,51 @@ TEST(LegacyPresetList, SlotAnswerForAnotherSlotIsNotTaken)
     EXPECT_EQ(pedal.getPresetList().at(7)->getName(), "SLOT 7");
 }
 
+// A slot's answer that lands after an edit of the working copy keeps the
+// edit's mark: the pedal's slot does not hold the edit, whatever the working
+// copy held when the read was asked. The slot in the list holds the edit, so
+// a WRITE stores it. A slot of the list read again from the cache, with no
+// edit since, shows the working copy's edit just the same.
+TEST(LegacyPresetList, ASlotReadAnsweredAfterAnEditLeavesItsMark)
+{
+    LegacyRig rig("Parrow");
+    auto& pedal = *rig.pedal;
+    const auto workingCopy = rig.sim->workingCopyIndex();
+    pedal.mCurrentState->mCurrentPresetNumber = 0;
+    // The working copy read first, as on connection: it is what the editor shows.
+    pedal.loadPreset(workingCopy);
+    ASSERT_TRUE(rig.events.waitFor([](const Event& e) { return e.id() == 2; }));
+    ASSERT_TRUE(pedal.getCurrentPreset());
+    const int before = pedal.mCurrentState->getParameterValue("14")->load();
+    const int edited = before == 15 ? 16 : 15;
+
+    // Slot 0's answer waits; the knob is turned in the application meanwhile.
+    rig.sim->holdImages(0);
+    pedal.loadAllPresets();
+    ASSERT_TRUE(rig.wire.pedal->waitForMatches(
+        [](const PedalSim::Message& m) { return isShortRequest(m) && indexOf(m) == 0; }, 1, 30s));
+    pedal.setCurrentStateParameter("14", edited, Source::APP);
+    // Answered within the connection's wait (its frame goes after the answer,
+    // the connection sends one request at a time): the first try's answer, or
+    // a second try's should the first have been given up on.
+    ASSERT_GE(rig.sim->releaseHeldImages(2, 30s), 1u);
+    ASSERT_TRUE(rig.waitForFrames({0x30, 14, static_cast<unsigned char>(edited)}));
+    ASSERT_TRUE(pedal.waitForPresetReadEnd(60s));
+    ASSERT_TRUE(pedal.getPresetList().count(0)) << pedal.getPresetList().size() << " slots";
+    const auto slot = pedal.getPresetList().at(0);
+    EXPECT_TRUE(slot->getIsChanged()) << "the read cleared the edit's mark";
+    EXPECT_TRUE(pedal.isChanged());
+    const auto key = pedal.mCurrentState->presetParameterId("14");
+    ASSERT_EQ(PresetOps::getParameters(*slot).count(key), 1u) << key;
+    EXPECT_EQ(PresetOps::getParameters(*slot).at(key), edited) << "the slot does not hold the edit";
+
+    // Read again, from the cache: the edit is still the working copy's.
+    rig.events.clear();
+    pedal.loadAllPresets();
+    ASSERT_TRUE(rig.events.waitFor([](const Event& e) { return e.id() == 4; }, 30s));
+    ASSERT_TRUE(pedal.waitForPresetReadEnd(60s));
+    EXPECT_TRUE(pedal.getPresetList().at(0)->getIsChanged());
+    EXPECT_TRUE(pedal.isChanged());
+}
+
 } // namespace

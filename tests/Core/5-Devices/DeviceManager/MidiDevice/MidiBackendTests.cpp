@@ -134,6 +134,55 @@ TEST(MidiBackend, JackWithoutAServerIsAClearErrorAndNoOtherService)
     }
 }
 
+// The window hears why the service cannot be reached: the reason of the last
+// try, and each change of it, once, through the back end's watcher.
+TEST(MidiBackend, AServiceThatCannotBeReachedTellsItsWatcherWhyOnce)
+{
+    ScopedEnvironment server("JACK_DEFAULT_SERVER", "orvel-test-no-server-here");
+    auto jack = MidiIO::makeRtMidiBackend(RtMidiApi::Jack);
+    std::vector<std::string> heard;
+    jack->watchReachability([&](const std::string& reason) { heard.push_back(reason); });
+    EXPECT_EQ(jack->unreachableReason(), "") << "not tried yet";
+    EXPECT_EQ(jack->createInputList(std::string(MidiIO::clientName)), nullptr);
+    EXPECT_EQ(jack->createOutput(std::string(MidiIO::clientName)), nullptr);
+    EXPECT_EQ(jack->unreachableReason(), "JACK is not running");
+    EXPECT_EQ(heard, std::vector<std::string>{"JACK is not running"});
+
+    // No machine here has an ALSA sequencer; one that has says nothing.
+    if (access("/dev/snd/seq", R_OK | W_OK) != 0) {
+        auto alsa = MidiIO::makeRtMidiBackend(RtMidiApi::Alsa);
+        std::vector<std::string> told;
+        alsa->watchReachability([&](const std::string& reason) { told.push_back(reason); });
+        EXPECT_EQ(alsa->createInput(std::string(MidiIO::clientName), 100), nullptr);
+        EXPECT_EQ(alsa->createInputList(std::string(MidiIO::clientName)), nullptr);
+        EXPECT_EQ(alsa->unreachableReason(), "there is no ALSA sequencer at /dev/snd/seq");
+        EXPECT_EQ(told, std::vector<std::string>{"there is no ALSA sequencer at /dev/snd/seq"});
+    }
+}
+
+// What the back ends share: a failure is said once until the service is
+// reached again, each change of reason is told, and the watcher is called
+// outside the lock (it may ask for the reason).
+TEST(MidiBackend, TheReachOfAServiceTellsEachChangeAndLogsEachOutageOnce)
+{
+    MidiIO::ServiceReach reach;
+    std::vector<std::string> heard;
+    reach.watch([&](const std::string& reason) {
+        EXPECT_EQ(reach.reason(), reason);
+        heard.push_back(reason);
+    });
+    reach.reached();
+    EXPECT_TRUE(heard.empty()) << "reachable from the start: nothing changed";
+    EXPECT_TRUE(reach.failed("JACK is not running"));
+    EXPECT_FALSE(reach.failed("JACK is not running"));
+    EXPECT_FALSE(reach.failed("the JACK server refused a client (busy)"));
+    reach.reached();
+    reach.reached();
+    EXPECT_TRUE(reach.failed("JACK is not running"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"JACK is not running", "the JACK server refused a client (busy)", "",
+                                               "JACK is not running"}));
+}
+
 TEST(MidiBackend, InputCallbackSeesTheBackEndsOwnBytes)
 {
     // The port hands the back end's bytes through as they are, without a copy.

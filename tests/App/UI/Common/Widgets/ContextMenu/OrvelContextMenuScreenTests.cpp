@@ -1,3 +1,4 @@
+#include "UI/Common/Support/TypeAhead.h"
 #include "Controllers/Common/ContextMenu/ContextMenuRules.h"
 #include "Supporting/AppDelegate.h"
 #include "SystemLayer/AppNotificationCenter.h"
@@ -196,7 +197,11 @@ TEST_F(ContextMenuScreen, TheChosenRowIsActiveAgainAfterItsAction)
     OrvelMenuItem* read = rowTitled(*menu, QStringLiteral("Read from pedal"));
     QSignalSpy acted(&screen, &QObject::objectNameChanged);
     read->buttonPressed();
+    // Keys typed while the row blinks wait for its action (a new folder's
+    // would take them as its name); this one asks for none: they go on.
+    EXPECT_TRUE(TypeAhead::shared().isHolding());
     ASSERT_TRUE(acted.wait(10000));
+    EXPECT_FALSE(TypeAhead::shared().isHolding());
     ASSERT_EQ(screen.calls.size(), 1u);
     EXPECT_EQ(screen.calls[0].action, "readFromPedal");
     EXPECT_FALSE(screen.calls[0].rowActive);
