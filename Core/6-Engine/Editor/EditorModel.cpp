@@ -158,12 +158,13 @@ bool isPRJQMultiConfigTime(const std::string& name)
 
 // ---- Input queues ------------------------------------------------------------------------
 
-void EditorModel::fillWithValues(const std::map<std::string, std::int32_t>& values, bool presetLoad)
+void EditorModel::fillWithValues(const std::map<std::string, std::int32_t>& values, bool presetLoad,
+                                 std::optional<std::uint64_t> copiedAt)
 {
     auto copy = values;
     {
         std::lock_guard lock(inputMutex_);
-        dropAwaitingHandover(copy);
+        dropAwaitingHandover(copy, copiedAt);
         for (const auto& [key, parameter] : virtualParameterMapIn) {
             if (const auto found = copy.find(key); found != copy.end()) {
                 const std::int32_t mapped = parameter.mapping(found->second);
@@ -189,17 +190,24 @@ void EditorModel::fillWithValues(const std::map<std::string, std::int32_t>& valu
     loops_->want(Loops::Input);
 }
 
-void EditorModel::dropAwaitingHandover(std::map<std::string, std::int32_t>& values) const
+void EditorModel::dropAwaitingHandover(std::map<std::string, std::int32_t>& values,
+                                       std::optional<std::uint64_t> copiedAt)
 {
     if (awaitingHandover_.empty())
         return;
     for (auto it = values.begin(); it != values.end();) {
         std::string lowered = it->first;
         lowercase(&lowered);
-        if (awaitingHandover_.count(lowered) != 0)
-            it = values.erase(it);
-        else
+        const auto held = awaitingHandover_.find(lowered);
+        if (held == awaitingHandover_.end() || (held->second != notHandedOver && !copiedAt)) {
+            // A report that does not say when it was copied is taken as newer.
             ++it;
+        } else if (held->second != notHandedOver && *copiedAt >= held->second) {
+            awaitingHandover_.erase(held);
+            ++it;
+        } else {
+            it = values.erase(it);
+        }
     }
 }
 

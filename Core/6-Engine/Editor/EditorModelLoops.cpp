@@ -86,9 +86,14 @@ void EditorModel::startOutputTimer()
                 // Held for the pass, as the input loop's: a callback that
                 // drops the last other reference leaves the model to end here.
                 const auto model = weak_from_this().lock();
+                HandoverStamp stamp;
+                {
+                    std::lock_guard lock(outputMutex_);
+                    stamp = handoverStamp_;
+                }
                 applyOutput(std::move(batch));
                 if (model)
-                    model->handedOver(names);
+                    model->handedOver(names, stamp ? std::optional<std::uint64_t>(stamp()) : std::nullopt);
             }
             loops->finishPass(Loops::Output);
             if (!loops->rest(Loops::Output, period))
@@ -356,9 +361,9 @@ void EditorModel::queueValue(const std::shared_ptr<Control>& control, std::int32
         std::lock_guard lock(inputMutex_);
         std::string lowered = name;
         lowercase(&lowered);
-        awaitingHandover_.insert(lowered);
+        awaitingHandover_[lowered] = notHandedOver;
         if (pending_.values)
-            dropAwaitingHandover(*pending_.values);
+            dropAwaitingHandover(*pending_.values, std::nullopt);
     }
     {
         std::lock_guard lock(outputMutex_);
@@ -369,7 +374,7 @@ void EditorModel::queueValue(const std::shared_ptr<Control>& control, std::int32
     loops_->want(Loops::Output);
 }
 
-void EditorModel::handedOver(const std::vector<std::string>& names)
+void EditorModel::handedOver(const std::vector<std::string>& names, std::optional<std::uint64_t> stamp)
 {
     std::scoped_lock lock(inputMutex_, outputMutex_);
     for (const auto& name : names) {
@@ -378,8 +383,19 @@ void EditorModel::handedOver(const std::vector<std::string>& names)
             continue;
         std::string lowered = name;
         lowercase(&lowered);
-        awaitingHandover_.erase(lowered);
+        // Without a count every report from now on is newer than the change;
+        // with one, the hold ends with the first report copied after it.
+        if (stamp)
+            awaitingHandover_[lowered] = *stamp;
+        else
+            awaitingHandover_.erase(lowered);
     }
+}
+
+void EditorModel::setHandoverStamp(HandoverStamp stamp)
+{
+    std::lock_guard lock(outputMutex_);
+    handoverStamp_ = std::move(stamp);
 }
 
 State EditorModel::queueExpression(const std::string& name, const ExpressionParam& expression)

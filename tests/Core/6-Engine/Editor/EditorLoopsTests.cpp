@@ -310,6 +310,38 @@ TEST_F(EditorLoops, AReportOlderThanTheHandoverOfAChangeLeavesTheChange)
     EXPECT_EQ(mix->value, 7);
 }
 
+// A report copied before a change reached the pedal may come after the
+// hand-over: it tells the old value and is not shown, however late. The first
+// report copied after the hand-over is shown (a hand on the pedal since), and
+// so is every one after it, in whatever order the names come.
+TEST_F(EditorLoops, AReportCopiedBeforeTheHandoverLeavesTheChangeWhenItComesAfter)
+{
+    std::atomic<std::uint64_t> taken{0};
+    model->setHandoverStamp([&taken] { return taken.load(); });
+    model->subscribeToUpdates([&](std::string name, std::int32_t v) {
+        ++taken;
+        out.add("value " + name + " " + std::to_string(v));
+    });
+    const auto reportCopiedAt = [&](std::uint64_t copiedAt, const std::map<std::string, std::int32_t>& values) {
+        model->fillWithValues(values, false, copiedAt);
+        ASSERT_TRUE(model->waitForInputPass(generous));
+        main.pumpOnce();
+    };
+    mix->setValueToDevice(9, true);
+    EXPECT_EQ(sent(), Log{"value Mix 9"});
+
+    reportCopiedAt(0, {{"Mix", 5}, {"Tone", 6}});
+    EXPECT_EQ(mix->value, 9);
+    EXPECT_EQ(tone->value, 6);
+    reportCopiedAt(0, {{"mix", 4}});
+    EXPECT_EQ(mix->value, 9);
+
+    reportCopiedAt(1, {{"Mix", 7}});
+    EXPECT_EQ(mix->value, 7);
+    reportCopiedAt(0, {{"Mix", 3}});
+    EXPECT_EQ(mix->value, 3);
+}
+
 TEST_F(EditorLoops, ValuesOfOnePeriodLeaveOnceAndNothingAfterUnsubscribe)
 {
     Gate valueGate;
