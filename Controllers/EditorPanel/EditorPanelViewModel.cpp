@@ -306,6 +306,10 @@ std::shared_ptr<Editor::EditorModel> EditorPanelViewModel::makeEditor(const std:
         if (pedal->getCurrentPresetSource() == Source::DEVICE)
             pedal->saveCurrentStateToCurrentPreset();
     });
+    model->setHandoverStamp([weakDevice] {
+        const auto pedal = weakDevice.lock();
+        return pedal ? pedal->changesTaken() : 0;
+    });
     model->subscribeToExpressionUpdates([weakDevice](std::string name, ExpressionParam expression) {
         if (const auto pedal = weakDevice.lock())
             pedal->updateExpressionParameter(name, expression, Source::APP);
@@ -433,7 +437,7 @@ void EditorPanelViewModel::singleParameterUpdated(const DTO::DeviceSingleParamet
     if (!record.device || record.device != currentDevice())
         return;
     if (const auto model = getEditorModel(record.device->getSerialNumber()))
-        model->fillWithValues({{lowered(record.name), record.value}});
+        model->fillWithValues({{lowered(record.name), record.value}}, false, record.copiedAt);
     if (rereadsAfterEngineChange(*record.device) && record.name == EffectTypeParameter)
         if (const auto legacy = std::dynamic_pointer_cast<DC::LegacyPedal>(record.device))
             legacy->rereadCurrentStateAfter(engineRereadDelayMs);
@@ -450,7 +454,7 @@ void EditorPanelViewModel::currentStateUpdated(const DTO::CurrentStateUpdatedDTO
     if (model) {
         // A state announced for a reload came with a preset taking its place
         // (a selection, a read of the slots), not from a hand on the pedal.
-        model->fillWithValues(record.state, record.needReload);
+        model->fillWithValues(record.state, record.needReload, record.copiedAt);
         model->fillWithExpression(record.expressions);
         model->fillImpulseValues(record.impulseName1, record.impulseName2);
     }

@@ -75,6 +75,9 @@ struct CurrentStateUpdatedDTO {
     bool isChanged = false;
     bool needReload = false;
     bool ignoreEditor = false;
+    // The device's count of changes it had taken when the state was copied
+    // (BaseDevice::changesTaken).
+    std::uint64_t copiedAt = 0;
     std::string impulsePath1;
     std::string impulsePath2;
     std::string impulseName1;
@@ -139,6 +142,9 @@ struct DeviceSingleParameterUpdatedDTO {
     bool isMirrored = false;
     std::shared_ptr<Preset> preset;
     Source source = static_cast<Source>(-1); // Source::UNKNOWN (DeviceManager/Device/Source.h)
+    // The device's count of changes it had taken when this was sent
+    // (BaseDevice::changesTaken).
+    std::uint64_t copiedAt = 0;
 };
 
 // 15 SingleExpressionParamaterUpdated

@@ -158,17 +158,19 @@ bool isPRJQMultiConfigTime(const std::string& name)
 
 // ---- Input queues ------------------------------------------------------------------------
 
-void EditorModel::fillWithValues(const std::map<std::string, std::int32_t>& values, bool presetLoad)
+void EditorModel::fillWithValues(const std::map<std::string, std::int32_t>& values, bool presetLoad,
+                                 std::optional<std::uint64_t> copiedAt)
 {
     auto copy = values;
-    for (const auto& [key, parameter] : virtualParameterMapIn) {
-        if (const auto found = copy.find(key); found != copy.end()) {
-            const std::int32_t mapped = parameter.mapping(found->second);
-            copy[parameter.name] = mapped;
-        }
-    }
     {
         std::lock_guard lock(inputMutex_);
+        dropAwaitingHandover(copy, copiedAt);
+        for (const auto& [key, parameter] : virtualParameterMapIn) {
+            if (const auto found = copy.find(key); found != copy.end()) {
+                const std::int32_t mapped = parameter.mapping(found->second);
+                copy[parameter.name] = mapped;
+            }
+        }
         pending_.presetLoad = pending_.presetLoad || presetLoad;
         if (!pending_.values) {
             pending_.values = std::move(copy);
@@ -186,6 +188,27 @@ void EditorModel::fillWithValues(const std::map<std::string, std::int32_t>& valu
         }
     }
     loops_->want(Loops::Input);
+}
+
+void EditorModel::dropAwaitingHandover(std::map<std::string, std::int32_t>& values,
+                                       std::optional<std::uint64_t> copiedAt)
+{
+    if (awaitingHandover_.empty())
+        return;
+    for (auto it = values.begin(); it != values.end();) {
+        std::string lowered = it->first;
+        lowercase(&lowered);
+        const auto held = awaitingHandover_.find(lowered);
+        if (held == awaitingHandover_.end() || (held->second != notHandedOver && !copiedAt)) {
+            // A report that does not say when it was copied is taken as newer.
+            ++it;
+        } else if (held->second != notHandedOver && *copiedAt >= held->second) {
+            awaitingHandover_.erase(held);
+            ++it;
+        } else {
+            it = values.erase(it);
+        }
+    }
 }
 
 void EditorModel::fillWithExpression(const std::map<std::string, ExpressionParam>& expressions)

@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,7 +86,12 @@ public:
     // a change on the pedal, however few of them differ: a layout's
     // device-change callbacks (a page brought forward) are for a hand on the
     // pedal, not for a preset taking its place.
-    void fillWithValues(const std::map<std::string, std::int32_t>& values, bool presetLoad = false);
+    //
+    // `copiedAt` is the pedal's change count (`HandoverStamp`) read when the
+    // report was copied; a report that carries it and was copied before a
+    // change made here reached the pedal leaves that value as it is here.
+    void fillWithValues(const std::map<std::string, std::int32_t>& values, bool presetLoad = false,
+                        std::optional<std::uint64_t> copiedAt = std::nullopt);
     // Expression maps, assignment lists and impulse names keep only the latest.
     void fillWithExpression(const std::map<std::string, ExpressionParam>& expressions);
     void fillWithAssignements(const std::vector<std::string>& names);
@@ -119,6 +125,10 @@ public:
 
     // ---- The panel's subscriptions ----
     void subscribeToUpdates(UpdatesCallback callback);
+    // The count of changes the pedal has taken, read after each hand-over:
+    // the reports copied before it (see fillWithValues) tell older values.
+    using HandoverStamp = std::function<std::uint64_t()>;
+    void setHandoverStamp(HandoverStamp stamp);
     void subscribeToExpressionUpdates(ExpressionUpdatesCallback callback);
     void subscribeToAssignementUpdates(AssignementUpdatesCallback callback);
     // Detaches the value subscriber; expression and assignment ones stay.
@@ -177,6 +187,12 @@ private:
     bool takeOutput(OutputBatch& batch);
     void applyInput(InputBatch batch);
     void applyValues(const std::map<std::string, std::int32_t>& values, bool presetLoad);
+    // The output loop handed these values to the pedal: its reports show them from now on.
+    void handedOver(const std::vector<std::string>& names, std::optional<std::uint64_t> stamp);
+    // Drops from `values` what the pedal told of a value changed here before
+    // the change reached it: not yet handed over, or handed over after a
+    // report copied at `copiedAt`. A report copied after the hand-over ends the hold.
+    void dropAwaitingHandover(std::map<std::string, std::int32_t>& values, std::optional<std::uint64_t> copiedAt);
     void applyExpressions(const std::map<std::string, ExpressionParam>& expressions);
     // On the main thread: the report copied into the records of unlocked bound
     // controls whose flag, heel or toe differ, and those controls told.
@@ -212,6 +228,13 @@ private:
     // Lock order: inputMutex_ before outputMutex_; only the output loop holds both.
     std::mutex inputMutex_;
     InputBatch pending_; // guarded by inputMutex_
+    // The names, in lower case, of values changed here whose reports may tell
+    // the value the pedal had before the change, with the pedal's change count
+    // read at their hand-over (notHandedOver until then): such a report is not
+    // shown. Guarded by inputMutex_.
+    static constexpr std::uint64_t notHandedOver = UINT64_MAX;
+    std::map<std::string, std::uint64_t> awaitingHandover_;
+    HandoverStamp handoverStamp_; // guarded by outputMutex_
     std::mutex outputMutex_;
     // Guarded by outputMutex_, callbacks included.
     std::optional<std::map<std::string, std::int32_t>> outgoingAssignements_;

@@ -78,8 +78,23 @@ void EditorModel::startOutputTimer()
         // only happens inside a callback below.
         while (loops->running(Loops::Output)) {
             OutputBatch batch;
-            if (takeOutput(batch))
+            if (takeOutput(batch)) {
+                std::vector<std::string> names;
+                if (batch.values)
+                    for (const auto& entry : *batch.values)
+                        names.push_back(entry.first);
+                // Held for the pass, as the input loop's: a callback that
+                // drops the last other reference leaves the model to end here.
+                const auto model = weak_from_this().lock();
+                HandoverStamp stamp;
+                {
+                    std::lock_guard lock(outputMutex_);
+                    stamp = handoverStamp_;
+                }
                 applyOutput(std::move(batch));
+                if (model)
+                    model->handedOver(names, stamp ? std::optional<std::uint64_t>(stamp()) : std::nullopt);
+            }
             loops->finishPass(Loops::Output);
             if (!loops->rest(Loops::Output, period))
                 break;
@@ -341,12 +356,46 @@ void EditorModel::queueValue(const std::shared_ptr<Control>& control, std::int32
         name = virtualParameter->second.name;
     }
     {
+        // A report queued before this change, or coming before the change is
+        // handed to the pedal, tells the value the pedal had before it.
+        std::lock_guard lock(inputMutex_);
+        std::string lowered = name;
+        lowercase(&lowered);
+        awaitingHandover_[lowered] = notHandedOver;
+        if (pending_.values)
+            dropAwaitingHandover(*pending_.values, std::nullopt);
+    }
+    {
         std::lock_guard lock(outputMutex_);
         if (!outgoingValues_)
             outgoingValues_.emplace();
         (*outgoingValues_)[name] = value;
     }
     loops_->want(Loops::Output);
+}
+
+void EditorModel::handedOver(const std::vector<std::string>& names, std::optional<std::uint64_t> stamp)
+{
+    std::scoped_lock lock(inputMutex_, outputMutex_);
+    for (const auto& name : names) {
+        // A newer value of the name waits for the next pass.
+        if (outgoingValues_ && outgoingValues_->count(name) != 0)
+            continue;
+        std::string lowered = name;
+        lowercase(&lowered);
+        // Without a count every report from now on is newer than the change;
+        // with one, the hold ends with the first report copied after it.
+        if (stamp)
+            awaitingHandover_[lowered] = *stamp;
+        else
+            awaitingHandover_.erase(lowered);
+    }
+}
+
+void EditorModel::setHandoverStamp(HandoverStamp stamp)
+{
+    std::lock_guard lock(outputMutex_);
+    handoverStamp_ = std::move(stamp);
 }
 
 State EditorModel::queueExpression(const std::string& name, const ExpressionParam& expression)

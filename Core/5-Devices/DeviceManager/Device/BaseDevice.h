@@ -245,6 +245,9 @@ public:
     // ---- parameter updates ----
     void setCurrentStateParameter(const std::string& id, std::int32_t value, Source source);
     void setCurrentStateParameter(const std::string& id, std::int32_t value);
+    // How many values the editor has set here: read before a state is copied
+    // for an announcement, it tells which changes the copy holds.
+    std::uint64_t changesTaken() const { return mChangesTaken.load(); }
     void handleJQParameterUpdate(const std::string& id, std::int32_t value, bool knob, Source source,
                                  const std::shared_ptr<Preset>& preset);
     void handleNonJQParameterUpdate(const std::string& id, std::int32_t value, Source source,
@@ -376,6 +379,7 @@ public:
     // image the pedal sent: neither lands in the middle of the other.
     std::mutex mWorkingCopyMutex;
     std::atomic<std::int32_t> mPollSkipRounds{0};
+    std::atomic<std::uint64_t> mChangesTaken{0};
     std::atomic<std::int32_t> mExpressionSkipRounds{0};
     ts_map<std::string, std::int32_t> mLastParameterValues;
     ts_map<std::string, std::int32_t> mPendingChanges;

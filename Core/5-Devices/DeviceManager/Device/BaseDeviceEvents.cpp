@@ -56,6 +56,7 @@ void BaseDevice::runCurrentStateAnnouncement(bool needReload, bool ignoreEditor,
         return;
     auto record = std::make_shared<DTO::CurrentStateUpdatedDTO>();
     record->device = self();
+    record->copiedAt = mChangesTaken.load();
     record->state = mCurrentState->getCurrentStateIDMap();
     record->fidpid = mFidpid.load();
     if (const auto current = getCurrentPreset())
@@ -219,6 +220,7 @@ void BaseDevice::notifySingleParameterUpdated(const std::string& name, std::int3
     record->isMirrored = isMirrored;
     record->preset = preset;
     record->source = source;
+    record->copiedAt = mChangesTaken.load();
     publish<Events::EventName::SingleParamaterUpdated>(record);
 }
 

@@ -59,6 +59,10 @@ void BaseDevice::setCurrentStateParameter(const std::string& id, std::int32_t va
     const bool stateChange = target && *target == DCParamTarget::STATE;
     // A change outside the preset keeps an unsaved edit made before it.
     mCurrentState->setParameterValue(id, value, stateChange || mCurrentState->isChanged());
+    // Counted once the value is in: a copy that reads the count first and
+    // sees this change also sees the value.
+    if (source == Source::APP)
+        ++mChangesTaken;
 
     PresetOps::Values presetValues;
     if (auto copy = mCurrentState->currentPresetCopy())

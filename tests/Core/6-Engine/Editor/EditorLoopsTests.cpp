@@ -280,6 +280,68 @@ TEST_F(EditorLoops, AReportLandingDuringASendLeavesTheSentValue)
     EXPECT_EQ(sent(), Log{"value Mix 9"});
 }
 
+// What the pedal reports of a value changed here before the change is handed
+// to it is the value it had before: neither a report queued when the change
+// is made nor one coming while the output loop hands it over is shown, in
+// whatever letter case it names the parameter. Once handed over, its reports
+// show again; the other names of a report show throughout.
+TEST_F(EditorLoops, AReportOlderThanTheHandoverOfAChangeLeavesTheChange)
+{
+    Gate input;
+    level->onDeviceChange = [&input] { input.holdOnce(); };
+    model->fillWithValues({{"Level", 1}});
+    input.entered.wait();
+    model->fillWithValues({{"mix", 4}, {"Tone", 4}});
+    Gate output;
+    model->subscribeToUpdates([&](std::string name, std::int32_t v) {
+        output.holdOnce();
+        out.add("value " + name + " " + std::to_string(v));
+    });
+    mix->setValueToDevice(9, true);
+    input.released.count_down();
+    output.entered.wait();
+    report({{"Mix", 5}, {"Tone", 6}});
+    EXPECT_EQ(mix->value, 9);
+    EXPECT_EQ(tone->value, 6);
+
+    output.released.count_down();
+    EXPECT_EQ(sent(), Log{"value Mix 9"});
+    report({{"mix", 7}});
+    EXPECT_EQ(mix->value, 7);
+}
+
+// A report copied before a change reached the pedal may come after the
+// hand-over: it tells the old value and is not shown, however late. The first
+// report copied after the hand-over is shown (a hand on the pedal since), and
+// so is every one after it, in whatever order the names come.
+TEST_F(EditorLoops, AReportCopiedBeforeTheHandoverLeavesTheChangeWhenItComesAfter)
+{
+    std::atomic<std::uint64_t> taken{0};
+    model->setHandoverStamp([&taken] { return taken.load(); });
+    model->subscribeToUpdates([&](std::string name, std::int32_t v) {
+        ++taken;
+        out.add("value " + name + " " + std::to_string(v));
+    });
+    const auto reportCopiedAt = [&](std::uint64_t copiedAt, const std::map<std::string, std::int32_t>& values) {
+        model->fillWithValues(values, false, copiedAt);
+        ASSERT_TRUE(model->waitForInputPass(generous));
+        main.pumpOnce();
+    };
+    mix->setValueToDevice(9, true);
+    EXPECT_EQ(sent(), Log{"value Mix 9"});
+
+    reportCopiedAt(0, {{"Mix", 5}, {"Tone", 6}});
+    EXPECT_EQ(mix->value, 9);
+    EXPECT_EQ(tone->value, 6);
+    reportCopiedAt(0, {{"mix", 4}});
+    EXPECT_EQ(mix->value, 9);
+
+    reportCopiedAt(1, {{"Mix", 7}});
+    EXPECT_EQ(mix->value, 7);
+    reportCopiedAt(0, {{"Mix", 3}});
+    EXPECT_EQ(mix->value, 3);
+}
+
 TEST_F(EditorLoops, ValuesOfOnePeriodLeaveOnceAndNothingAfterUnsubscribe)
 {
     Gate valueGate;
