@@ -46,6 +46,11 @@ inline std::shared_ptr<PresetList::PresetNode> presetNode(DC::DeviceType type, c
 }
 
 // The library tree as the store holds it now; none when it did not come.
+// It is read as the library reads it (its presets first, to link the tree's
+// leaves to), but not through the library's announcement of a tree: a
+// library's first tree folds all pedal folders but one and stores them, and
+// a reader that stores what it read would write back a tree it read while the
+// program's own write was under way.
 inline std::shared_ptr<PresetList::Node> storedLibrary()
 {
     auto interface = std::make_shared<DataBaseInterface>();
@@ -53,11 +58,16 @@ inline std::shared_ptr<PresetList::Node> storedLibrary()
     interface->setPresetLibrary(library);
     auto loaded = std::make_shared<std::promise<std::shared_ptr<PresetList::Node>>>();
     auto once = std::make_shared<std::atomic<bool>>(false);
-    library->getPresetList()->onNext([loaded, once](std::shared_ptr<PresetList::Node> root) {
-        if (!once->exchange(true))
-            loaded->set_value(root);
+    // As the library takes them: a tree that cannot be read is an empty one.
+    library->getPresetList([interface, loaded, once](std::vector<std::shared_ptr<Preset>>, DCError) {
+        interface->getNodeList(
+            [loaded, once](PresetList::NodePtr root, std::shared_ptr<PresetList::BinNode>, DCError error) {
+                if (error.code != DCErrorNone || !root)
+                    root = std::make_shared<PresetList::Node>();
+                if (!once->exchange(true))
+                    loaded->set_value(root);
+            });
     });
-    library->getLinkedLibraryNodesRequest();
     auto future = loaded->get_future();
     if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
         return nullptr;
