@@ -1,0 +1,8 @@
+#pragma once
+
+namespace DC {
+
+// How its firmware is updated.
+struct FirmwareTraits {};
+
+} // namespace DC
