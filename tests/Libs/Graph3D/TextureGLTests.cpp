@@ -9,6 +9,7 @@
 #include "Graph3D/Texture.h"
 
 #include <QColor>
+#include <QFile>
 
 #include <array>
 #include <string>
@@ -263,4 +264,46 @@ TEST_F(Textures, AnImageGoesUpFromTheLevelItIsDrawnAt)
     EXPECT_EQ(held->texture()->read(), levels[0]);
     EXPECT_EQ(library.getTexture("NormalNoiseBump"), held);
     library.setDrawnWidth("NormalNoiseBump", 0);
+}
+
+// An image of one colour goes up as one texel of it, in a batch and name by
+// name, and a drawn width loads it no more; one pixel of another colour keeps
+// the image whole.
+TEST_F(Textures, AnImageOfOneColourGoesUpAsOneTexel)
+{
+    auto& library = TextureLibrary::shared();
+    const QColor colour(200, 40, 90, 160);
+    writeFace("OneColour", colour, 16);
+    QImage odd(16, 16, QImage::Format_RGBA8888);
+    odd.fill(colour);
+    odd.setPixelColor(15, 15, QColor(200, 40, 91, 160));
+    const QString folder = Preferences::resourceFolder() + QStringLiteral("/textures/");
+    ASSERT_TRUE(odd.save(folder + QStringLiteral("OneOdd.png")));
+
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "in a batch" : "by name");
+        if (batched)
+            loadResources({}, {"OneColour", "OneOdd"});
+        const auto one = library.getTexture("OneColour");
+        ASSERT_TRUE(one->texture());
+        EXPECT_EQ(one->texture()->width(), 1);
+        EXPECT_EQ(one->texture()->height(), 1);
+        EXPECT_EQ(one->texture()->mipLevels(), 1);
+        EXPECT_EQ(one->texture()->read().pixelColor(0, 0), colour);
+        const auto kept = one->texture();
+        library.setDrawnWidth("OneColour", 4);
+        EXPECT_EQ(one->texture(), kept) << "loaded again for a drawn width";
+
+        const auto whole = library.getTexture("OneOdd");
+        ASSERT_TRUE(whole->texture());
+        EXPECT_EQ(whole->texture()->width(), 16);
+        EXPECT_EQ(whole->texture()->mipLevels(), 5);
+        EXPECT_EQ(whole->texture()->read().pixelColor(15, 15), QColor(200, 40, 91, 160));
+        EXPECT_EQ(whole->texture()->read().pixelColor(0, 0), colour);
+        library.setDrawnWidth("OneColour", 0);
+        library.unloadTexture("OneColour");
+        library.unloadTexture("OneOdd");
+    }
+    QFile::remove(folder + QStringLiteral("OneColour.png"));
+    QFile::remove(folder + QStringLiteral("OneOdd.png"));
 }

@@ -30,11 +30,14 @@ namespace {
 
 constexpr std::uint8_t engineSelect = 19;
 
-DisplayEngines enginesOf(std::uint32_t fidpid)
+// The model's engines in the shared table, which lives as long as the
+// process: every pedal of a model reads the one table.
+const DisplayEngines& enginesOf(std::uint32_t fidpid)
 {
+    static const DisplayEngines none;
     const auto& map = displayParamMap();
     const auto found = map.find(fidpid);
-    return found != map.end() ? found->second : DisplayEngines{};
+    return found != map.end() ? found->second : none;
 }
 
 } // namespace

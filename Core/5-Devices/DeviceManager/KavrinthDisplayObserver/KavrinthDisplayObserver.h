@@ -117,7 +117,7 @@ private:
     bool valueChanged = false;
     std::string displayText;
     std::weak_ptr<BaseDevice> device;
-    DisplayEngines engines;
+    const DisplayEngines& engines;
     KavrinthDisplayMode mode = KavrinthDisplayMode::Name;
     TimeFormat format = TimeFormat::MS;
 };

@@ -1,5 +1,7 @@
 #include "Graph3D/Material.h"
 
+#include "Graph3D/Constants.h"
+
 #include <iterator>
 
 namespace G3D {
@@ -72,6 +74,21 @@ Material& CustomMaterialLib::greenLightDisabled()
 {
     static Material material = lamp({0.05f, 0.09f, 0.05f}, 0.2f, {0.1f, 0.8f, 0.3f}, false);
     return material;
+}
+
+bool Material::drawsWith(TextureType slot) const
+{
+    switch (slot) {
+    case TextureType::Diffuse:
+        return true;
+    case TextureType::MetRoEm:
+        return useMetalicTexture || useRoughnessTexture || useEmissiveTexture;
+    case TextureType::Normal:
+        return useNormalMapTexture;
+    case TextureType::ShadowMap:
+        return useShadowMap;
+    }
+    return true;
 }
 
 std::uint32_t Material::flagBits() const

@@ -7,6 +7,8 @@
 
 namespace G3D {
 
+enum class TextureType : int;
+
 // The shading parameters of one surface, sent to the fragment functions as
 // 144 bytes (137 of fields, then padding). The functions read it word by word
 // (Shaders/blocks.glsl), so the offsets below are binding.
@@ -52,6 +54,11 @@ struct alignas(16) Material {
     static constexpr std::uint32_t SpecializedFlags = ~((1u << 7) | (1u << 8) | (1u << 10)) & 0xFFFu;
     // flagBits() of the specialized flags only: the key of a material's program.
     std::uint32_t programFlagBits() const { return flagBits() & SpecializedFlags; }
+    // Whether a surface of this material is drawn with the texture in `slot`:
+    // the normal map, the occlusion map and the metalness, roughness and
+    // emission map only where a flag says so (the values of the maps it does
+    // not use are not looked at); the base texture always.
+    bool drawsWith(TextureType slot) const;
 };
 static_assert(sizeof(Material) == 144 && alignof(Material) == 16);
 static_assert(offsetof(Material, isLit) == 0);

@@ -13,6 +13,14 @@
 
 namespace G3D {
 
+namespace {
+
+// The width an image's levels are counted from: one for an image of one
+// colour, which goes up as one texel whatever width it is drawn at.
+int levelWidth(const QImage& image) { return TextureLoader::isOneColour(image) ? 1 : image.width(); }
+
+} // namespace
+
 Texture::Texture(GpuTexturePtr texture) : texture_(std::move(texture)) {}
 
 Texture::Texture(const std::string& name, const std::string& ext, TextureOrigin origin) : textureName_(name)
@@ -73,13 +81,33 @@ TextureLoader::Decoded TextureLoader::decode(const QString& path)
     return decoded;
 }
 
+bool TextureLoader::isOneColour(const QImage& image)
+{
+    if (image.isNull() || image.depth() % 8 != 0)
+        return false;
+    const auto bytes = static_cast<std::size_t>(image.depth() / 8);
+    const uchar* first = image.constScanLine(0);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (std::memcmp(row + bytes * static_cast<std::size_t>(x), first, bytes) != 0)
+                return false;
+    }
+    return true;
+}
+
 GpuTexturePtr TextureLoader::upload(const Decoded& decoded, int levelsLeftOut) const
 {
     const std::string name = _textureName.value_or("");
     std::string error = decoded.error;
-    auto texture = decoded.image.isNull() ? nullptr
-                                          : GpuTexture::fromImage(EngineInternal::engineDevice(), decoded.image,
-                                                                  GL_RGBA8, true, &error, levelsLeftOut);
+    // An image of one colour is drawn the same from one texel, whatever its
+    // size and however it is filtered.
+    const bool oneColour = isOneColour(decoded.image);
+    auto texture = decoded.image.isNull()
+                       ? nullptr
+                       : GpuTexture::fromImage(EngineInternal::engineDevice(),
+                                               oneColour ? decoded.image.copy(0, 0, 1, 1) : decoded.image, GL_RGBA8,
+                                               true, &error, oneColour ? 0 : levelsLeftOut);
     if (!texture) {
         report("ERROR::CREATING::TEXTURE::__" + name + "__::" + error);
         return nullptr;
@@ -167,7 +195,7 @@ TexturePtr TextureLibrary::getTexture(const std::string& name, const std::string
     if (const auto path = loader.imagePath()) {
         const auto decoded = TextureLoader::decode(*path);
         texture->setTexture(loader.upload(decoded, levelsLeftOut(name, decoded.image.width())));
-        imageWidths[name] = decoded.image.width();
+        imageWidths[name] = levelWidth(decoded.image);
     }
     cache.emplace(name, texture);
     extensions[name] = ext;
@@ -207,7 +235,7 @@ void TextureLibrary::setDrawnWidth(const std::string& name, int pixels)
     const auto decoded = TextureLoader::decode(*path);
     if (auto texture = loader.upload(decoded, levelsLeftOut(name, decoded.image.width()))) {
         found->second->setTexture(std::move(texture));
-        imageWidths[name] = decoded.image.width();
+        imageWidths[name] = levelWidth(decoded.image);
     }
 }
 
@@ -231,7 +259,7 @@ std::vector<WorkerJob> TextureLibrary::loadJobs(const std::vector<std::string>& 
         jobs.push_back({[decoded, path = *path] { TextureLoader::decode(path, *decoded); },
                         [this, decoded, loader, texture, name] {
                             texture->setTexture(loader.upload(*decoded, levelsLeftOut(name, decoded->image.width())));
-                            imageWidths[name] = decoded->image.width();
+                            imageWidths[name] = levelWidth(decoded->image);
                             *decoded = {};
                         },
                         false,

@@ -69,8 +69,11 @@ public:
     // Decodes into `decoded`'s image, reusing its pixels where it fits.
     static void decode(const QString& path, Decoded& decoded);
     // The decoded image as the texture, without its `levelsLeftOut` largest
-    // levels (GpuTexture::fromImage); on the engine's thread.
+    // levels (GpuTexture::fromImage); an image of one colour as one texel of
+    // it. On the engine's thread.
     GpuTexturePtr upload(const Decoded& decoded, int levelsLeftOut = 0) const;
+    // Every pixel of `image` holds the same bytes.
+    static bool isOneColour(const QImage& image);
 
 private:
     std::optional<std::string> _textureName;

@@ -3,6 +3,7 @@
 // sixteen bodies and of every part.
 
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/ControlType3D.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Pedal3DFactory.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/PedalType3D.h"
 
 #include "Scene3DSupport.h"
@@ -129,6 +130,46 @@ TEST_F(PedalAssets, EveryNameResolves)
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     EXPECT_FALSE(maps.readAll().contains(generalReaderLibrary())) << generalReaderLibrary();
+}
+
+// A pedal's top is drawn with its base image alone: the maps its model also
+// names (normals, occlusion, metalness) are neither listed nor loaded.
+TEST_F(PedalAssets, ATopLoadsOnlyTheMapsItsMaterialReads)
+{
+    auto& library = TextureLibrary::shared();
+    int unread = 0;
+    for (const auto type : allCases<PedalType3D>) {
+        const Material material = getTopMaterial(type);
+        const TextureNames named = getTopTextureNames(type);
+        std::set<std::string> left;
+        for (const auto& [slot, name] : named)
+            if (!material.drawsWith(slot))
+                left.insert(name);
+        // Only what no other part of the model draws with can stay out of the cache.
+        for (const auto& name : left)
+            library.unloadTexture(name);
+        const auto pedal = Pedal3DFactory::createPedal(type, 1, {});
+        ASSERT_TRUE(pedal);
+        for (const auto& [slot, name] : named) {
+            SCOPED_TRACE(getTopBodyFileName(type) + " " + name);
+            EXPECT_EQ(pedal->textureList.count(slot), material.drawsWith(slot) ? 1u : 0u);
+            if (material.drawsWith(slot)) {
+                EXPECT_EQ(pedal->textureList.at(slot)->getTextureName(), name);
+            }
+        }
+        for (const auto& name : left) {
+            bool drawnElsewhere = false;
+            for (const auto& child : pedal->childs)
+                for (const auto& [slot, texture] : child->textureList)
+                    drawnElsewhere = drawnElsewhere || (texture && texture->getTextureName() == name);
+            if (!drawnElsewhere) {
+                EXPECT_FALSE(library.isCached(name)) << name << " loaded for the top of " << getTopBodyFileName(type);
+            }
+        }
+        unread += static_cast<int>(left.size());
+    }
+    // The Kavrinth models and the Ruvenna name maps their tops do not read.
+    EXPECT_GE(unread, 8);
 }
 
 TEST_F(PedalAssets, PartsRestOnTheirBodies)

@@ -65,9 +65,10 @@ Pedal3DPtr Pedal3DFactory::createPedal(PedalType3D type, int id, const ControlPa
         for (const auto& [slot, name] : names)
             images.push_back(name);
     };
-    add(getTopTextureNames(type));
+    // The top's maps that its material leaves unread are not loaded.
+    const TextureNames topNames = drawnTextures(getTopTextureNames(type), getTopMaterial(type));
+    add(topNames);
     // The top's base image, the largest, goes up at the size the board draws it.
-    const TextureNames topNames = getTopTextureNames(type);
     if (const auto top = topNames.find(G3D::TextureType::Diffuse);
         top != topNames.end() && G3D::TextureLibrary::shared().drawnWidth(top->second) == 0)
         G3D::TextureLibrary::shared().setDrawnWidth(top->second, topImageDrawnWidth);

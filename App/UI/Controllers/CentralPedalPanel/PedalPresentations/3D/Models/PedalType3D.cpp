@@ -250,6 +250,15 @@ TextureNames getShadowTextureNames(PedalType3D type)
     }
 }
 
+TextureNames drawnTextures(const TextureNames& names, const G3D::Material& material)
+{
+    TextureNames drawn;
+    for (const auto& [slot, name] : names)
+        if (material.drawsWith(slot))
+            drawn.emplace(slot, name);
+    return drawn;
+}
+
 TextureList loadTextureList(const TextureNames& names)
 {
     TextureList list;
@@ -258,7 +267,10 @@ TextureList loadTextureList(const TextureNames& names)
     return list;
 }
 
-TextureList getTopTextureList(PedalType3D type) { return loadTextureList(getTopTextureNames(type)); }
+TextureList getTopTextureList(PedalType3D type)
+{
+    return loadTextureList(drawnTextures(getTopTextureNames(type), getTopMaterial(type)));
+}
 
 TextureList getBottomTextureList(PedalType3D type) { return loadTextureList(getBottomTextureNames(type)); }
 

@@ -89,3 +89,6 @@ bool isKavrinthType(PedalType3D type);
 
 // The textures of `names` from the shared library, each with the extension "png".
 TextureList loadTextureList(const TextureNames& names);
+// Those of `names` that a surface of `material` is drawn with: a map its
+// flags leave unread is not loaded.
+TextureNames drawnTextures(const TextureNames& names, const G3D::Material& material);
