@@ -109,8 +109,11 @@ class MainWindowOnJack {
 public:
     // `pedal` is the simulator's pedal argument without its serial number,
     // e.g. "Parrow:03:0190"; the test's QApplication must exist.
+    // `windowOpened` is told once the window and its screens are made, before
+    // the pedal is looked for.
     MainWindowOnJack(std::shared_ptr<MidiIO::Backend> backend, std::vector<std::string> simOptions,
-                     const std::string& pedal, std::uint16_t fidpid)
+                     const std::string& pedal, std::uint16_t fidpid,
+                     const std::function<void(MainWindowOnJack&)>& windowOpened = {})
         : serial(windowSerialFor(fidpid, "2E")), sim(withPedal(std::move(simOptions), pedal + ":" + serial)),
           platform([this, backend](PlatformServices& services) {
               services.midi = backend;
@@ -153,6 +156,8 @@ public:
         factory = std::make_unique<ControllerFactory>(ControllerFactory::Startup{});
         delegate = std::make_unique<AppDelegate>(nullptr);
         openWindow();
+        if (windowOpened)
+            windowOpened(*this);
 
         found = pumpUntil([&] {
             device = manager->getDevice(serial);

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <initializer_list>
+#include <limits>
 
 namespace PedalSim {
 
@@ -295,6 +296,22 @@ void ByteOpcodeResponder::holdImages(std::uint16_t index)
     holding_.insert(index);
 }
 
+void ByteOpcodeResponder::holdImagesFrom(std::uint16_t first)
+{
+    std::lock_guard lock(mutex_);
+    holdingFrom_ = first;
+}
+
+std::size_t ByteOpcodeResponder::releaseAllImages()
+{
+    {
+        std::lock_guard lock(mutex_);
+        holding_.clear();
+        holdingFrom_.reset();
+    }
+    return releaseHeldImages(std::numeric_limits<std::size_t>::max());
+}
+
 std::size_t ByteOpcodeResponder::releaseHeldImages(std::size_t count, std::chrono::milliseconds wait)
 {
     std::vector<Message> going;
@@ -363,7 +380,8 @@ std::optional<std::vector<Message>> ByteOpcodeResponder::handle(const Message& m
         bool holding = false;
         {
             std::lock_guard lock(mutex_);
-            holding = holding_.count(index()) != 0;
+            holding = holding_.count(index()) != 0 ||
+                      (holdingFrom_ && index() >= *holdingFrom_ && index() != workingCopyIndex());
         }
         if (holding) {
             auto image =

@@ -84,6 +84,10 @@ public:
     // only when released, each with the image the slot had when it was asked:
     // a pedal that answers late.
     void holdImages(std::uint16_t index);
+    // As holdImages, for every slot from `first` on (the working copy not among them).
+    void holdImagesFrom(std::uint16_t first);
+    // Holds no more and sends every answer held, in the order asked; how many went.
+    std::size_t releaseAllImages();
     // Sends the oldest `count` answers held, in the order asked; how many went.
     // A request seen on the wire may not be held yet: waits up to `wait` for
     // the first answer to release.
@@ -144,6 +148,7 @@ private:
     std::set<std::uint16_t> broken_;
     std::set<std::uint16_t> silenced_;
     std::set<std::uint16_t> holding_;
+    std::optional<std::uint16_t> holdingFrom_; // guarded by mutex_
     std::deque<Message> held_;
     std::condition_variable heldChanged_;
     WriteAnswer writeAnswer_ = WriteAnswer::Acknowledge;

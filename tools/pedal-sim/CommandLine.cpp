@@ -181,6 +181,12 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             if (!ms)
                 return "bad delay \"" + *late + "\": milliseconds, 0 to 60000";
             behaviour.editDelay = Milliseconds(*ms);
+        } else if (auto first = valueOf("--hold-slots")) {
+            unsigned value = 0;
+            const auto [end, fault] = std::from_chars(first->data(), first->data() + first->size(), value);
+            if (first->empty() || fault != std::errc() || end != first->data() + first->size() || value > 299)
+                return "bad value in \"" + arg + "\": a slot number, 0 to 299";
+            behaviour.holdSlotsFrom = static_cast<std::uint16_t>(value);
         } else if (auto knob = valueOf("--knob")) {
             const auto split = knob->find('=');
             if (split == std::string::npos || split == 0 || split + 1 == knob->size())
@@ -282,6 +288,8 @@ std::string usageText()
            "                      never does (needs --stateful)\n"
            "  --late-edits=MS     ... (Parrow, Tessaly, Cendral) answer a parameter frame (its\n"
            "                      control change) and a read of the working copy MS late\n"
+           "  --hold-slots=N      ... (Parrow, Tessaly, Cendral) answer the reads of slot N and\n"
+           "                      every later one only once \"release\" comes on standard input\n"
            "  --once              ... answer the first identity and serial-number requests only\n"
            "  --wrong[=maker|length]  ... answer with a wrong manufacturer id or one byte short\n"
            "  --boot              ... start in their bootloader: the product byte plus 40 in the\n"

@@ -60,6 +60,9 @@ struct Behaviour {
     Corruption corruption = Corruption::None;
     Milliseconds stateWriteDelay{0};
     Milliseconds presetWriteDelay{0}; // JSON-protocol pedals with a store: writes into a slot
+    // Byte-opcode pedals: the images of this slot and every later one are
+    // answered only once "release" comes on standard input.
+    std::optional<std::uint16_t> holdSlotsFrom = std::nullopt;
 };
 
 struct PedalConfig {

@@ -330,6 +330,8 @@ int main(int argc, char** argv)
         byteOpcodeResponders.emplace_back();
         if (pedals.back()->config().model.family() == 0x12) {
             byteOpcodeResponders.back() = ByteOpcodeResponder::install(*pedals.back());
+            if (const auto first = pedals.back()->behaviour().holdSlotsFrom)
+                byteOpcodeResponders.back()->holdImagesFrom(*first);
             if (options.trace)
                 byteOpcodeResponders.back()->setParameterObserver([](std::uint8_t parameter, std::uint8_t value) {
                     printLine("param " + std::to_string(parameter) + " " + std::to_string(value));
@@ -373,8 +375,16 @@ int main(int argc, char** argv)
     // stopped, and its thread joined, before the ports it reopens close.
     std::unique_ptr<LineReader> stdinReader;
     if (!options.interfaceName) {
-        stdinReader =
-            std::make_unique<LineReader>(STDIN_FILENO, [&pedals, &firmwareResponders, &pairs](const std::string& line) {
+        stdinReader = std::make_unique<LineReader>(
+            STDIN_FILENO, [&pedals, &firmwareResponders, &byteOpcodeResponders, &pairs](const std::string& line) {
+                if (line == "release") {
+                    std::size_t sent = 0;
+                    for (const auto& responder : byteOpcodeResponders)
+                        if (responder)
+                            sent += responder->releaseAllImages();
+                    printLine("released " + std::to_string(sent));
+                    return;
+                }
                 if (line.rfind("dfu-done ", 0) != 0 || line.size() != 13)
                     return;
                 const std::string digits = line.substr(9);
