@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/RuvennaStates.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& ruvenna()
@@ -12,7 +14,16 @@ const ModelProfile& ruvenna()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "ruvenna.json",
+                .stateReaderName = "Ruvenna",
+                .engine = {.member = "Type", .read = EngineRead::Word, .words = {"Drum", "Tape", "Studio"}},
+                .statesMaps = RuvennaStates::statesMaps,
+                .statesReverseMaps = RuvennaStates::statesReverseMaps,
+                .timeRange = TimeRangeRule::SettingTable,
+                .timeSetting = "speed",
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},
