@@ -69,6 +69,12 @@ struct TimeTableAlternate {
     int alternateId = 0;
 };
 
+// One of its time tables: for each knob position of a time or speed control, the time in milliseconds.
+struct TimeTableEntry {
+    std::uint8_t timeId = 0;
+    std::vector<float> (*table)() = nullptr;
+};
+
 // How its preset and parameter documents and settings maps read.
 struct DocumentTraits {
     // The name of its built-in parameter document among the embedded documents; null for a model without one.
@@ -105,6 +111,8 @@ struct DocumentTraits {
     TimeRangeRule timeRange = TimeRangeRule::None;
     const char* timeSetting = nullptr;
     std::vector<TimeTableAlternate> timeTableAlternates{};
+    // Its time tables by time id (DC::Mappings::time gathers them by model code).
+    std::vector<TimeTableEntry> timeTables{};
 };
 
 } // namespace DC

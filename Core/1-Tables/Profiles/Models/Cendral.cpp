@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/TimeMappings.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& cendral()
@@ -53,6 +55,18 @@ const ModelProfile& cendral()
                                {"EP SET", 126},
                                {"MIDI Clock", 71}},
                 .legacyTailRenames = {{4, "Persist", "Persistist"}},
+                .timeTables = {{0, Mappings::timeMaping_200to20000},
+                               {1, Mappings::timeMaping_500to20000},
+                               {2, Mappings::timeMaping_500to20000},
+                               {3, Mappings::timeMaping_800to10000},
+                               {4, Mappings::timeMaping_500to20000},
+                               {5, Mappings::timeMaping_500to20000},
+                               {6, Mappings::timeMaping_1000to50000},
+                               {7, Mappings::timeMaping_500to20000},
+                               {8, Mappings::timeMaping_500to20000_2},
+                               {9, Mappings::timeMaping_200to1500},
+                               {10, Mappings::timeMaping_50to2000},
+                               {11, Mappings::timeMaping_133to400}},
             },
 
         // How its presets are made, filled, exchanged and kept in the history.

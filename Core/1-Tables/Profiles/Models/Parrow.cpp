@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/TimeMappings.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& parrow()
@@ -52,6 +54,20 @@ const ModelProfile& parrow()
                 .timeRange = TimeRangeRule::EngineTable,
                 // A tape speed above 0 (engine 0) and a range above 0 (engine 1) pick their engine's second table.
                 .timeTableAlternates = {{0, "58", 20}, {1, "45", 21}},
+                .timeTables = {{0, Mappings::timeMaping_30to1250},
+                               {1, Mappings::timeMaping_40to400},
+                               {2, Mappings::timeMaping_60to2500},
+                               {3, Mappings::timeMaping_60to2500},
+                               {4, Mappings::timeMaping_60to2500},
+                               {5, Mappings::timeMaping_60to2500},
+                               {6, Mappings::timeMaping_60to2500},
+                               {7, Mappings::timeMaping_60to2500},
+                               {8, Mappings::timeMaping_60to2500},
+                               {9, Mappings::timeMaping_60to2500},
+                               {10, Mappings::timeMaping_60to2500},
+                               {11, Mappings::timeMaping_2to2500},
+                               {20, Mappings::timeMaping_60to2500},
+                               {21, Mappings::timeMaping_80to800}},
             },
 
         // How its presets are made, filled, exchanged and kept in the history.

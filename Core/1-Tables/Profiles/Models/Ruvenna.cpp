@@ -1,6 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
 #include "ParameterTables/RuvennaStates.h"
+#include "ParameterTables/TimeMappings.h"
 
 namespace DC::Profiles {
 
@@ -23,6 +24,9 @@ const ModelProfile& ruvenna()
                 .statesReverseMaps = RuvennaStates::statesReverseMaps,
                 .timeRange = TimeRangeRule::SettingTable,
                 .timeSetting = "speed",
+                .timeTables = {{0, Mappings::timeMaping_399to3999},
+                               {1, Mappings::timeMaping_199to1999},
+                               {2, Mappings::timeMaping_99to999}},
             },
 
         // How its presets are made, filled, exchanged and kept in the history.

@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/TimeMappings.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& tessaly()
@@ -69,6 +71,18 @@ const ModelProfile& tessaly()
                                {"EP SET", 126},
                                {"MIDI Clock", 70}},
                 .timeRange = TimeRangeRule::EngineTable,
+                .timeTables = {{0, Mappings::timeMaping_27to550BPM},
+                               {1, Mappings::timeMaping_60to600BPM_F},
+                               {2, Mappings::timeMaping_255to510BPM},
+                               {3, Mappings::timeMaping_60to600BPM_V},
+                               {4, Mappings::timeMaping_60to600BPM_P},
+                               {5, Mappings::timeMaping_60to600BPM},
+                               {6, Mappings::timeMaping_60to600BPM},
+                               {7, Mappings::timeMaping_90to600BPM},
+                               {8, Mappings::timeMaping_69to600BPM},
+                               {9, Mappings::timeMaping_27to550BPM},
+                               {10, Mappings::timeMaping_33to78BPM},
+                               {11, Mappings::timeMaping_60to600BPM}},
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
