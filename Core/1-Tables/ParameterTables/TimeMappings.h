@@ -5,6 +5,7 @@
 // 256 for the Ruvenna. Built once before main and never changed; any thread may
 // read them without a lock.
 
+#include "Profiles/ModelProfile.h"
 #include "Registry/ValueFormat.h"
 
 #include <array>
@@ -294,51 +295,15 @@ inline TimeTable timeMaping_199to1999()
 
 inline TimeTable timeMaping_99to999() { return detail::ruvenna(4, {}); }
 
-// fidpid -> time id -> table
-inline const TimeTables time = {
-    {0x1201,
-     {{0, timeMaping_30to1250()},
-      {1, timeMaping_40to400()},
-      {2, timeMaping_60to2500()},
-      {3, timeMaping_60to2500()},
-      {4, timeMaping_60to2500()},
-      {5, timeMaping_60to2500()},
-      {6, timeMaping_60to2500()},
-      {7, timeMaping_60to2500()},
-      {8, timeMaping_60to2500()},
-      {9, timeMaping_60to2500()},
-      {10, timeMaping_60to2500()},
-      {11, timeMaping_2to2500()},
-      {20, timeMaping_60to2500()},
-      {21, timeMaping_80to800()}}},
-    {0x1202,
-     {{0, timeMaping_27to550BPM()},
-      {1, timeMaping_60to600BPM_F()},
-      {2, timeMaping_255to510BPM()},
-      {3, timeMaping_60to600BPM_V()},
-      {4, timeMaping_60to600BPM_P()},
-      {5, timeMaping_60to600BPM()},
-      {6, timeMaping_60to600BPM()},
-      {7, timeMaping_90to600BPM()},
-      {8, timeMaping_69to600BPM()},
-      {9, timeMaping_27to550BPM()},
-      {10, timeMaping_33to78BPM()},
-      {11, timeMaping_60to600BPM()}}},
-    {0x1203,
-     {{0, timeMaping_200to20000()},
-      {1, timeMaping_500to20000()},
-      {2, timeMaping_500to20000()},
-      {3, timeMaping_800to10000()},
-      {4, timeMaping_500to20000()},
-      {5, timeMaping_500to20000()},
-      {6, timeMaping_1000to50000()},
-      {7, timeMaping_500to20000()},
-      {8, timeMaping_500to20000_2()},
-      {9, timeMaping_200to1500()},
-      {10, timeMaping_50to2000()},
-      {11, timeMaping_133to400()}}},
-    {0x1304, {{0, timeMaping_399to3999()}, {1, timeMaping_199to1999()}, {2, timeMaping_99to999()}}},
-};
+// Model code -> time id -> table, gathered from the models' profiles.
+inline const TimeTables time = [] {
+    TimeTables tables;
+    for (const ModelProfile* profile : allProfiles())
+        for (const TimeTableEntry& entry : profile->document.timeTables)
+            tables[static_cast<std::uint16_t>(DeviceTypes::FidPidFromType(profile->type))].emplace(entry.timeId,
+                                                                                                   entry.table());
+    return tables;
+}();
 
 // A copy of the table, or an empty one when the model or the time id has none.
 inline TimeTable timeTable(std::uint16_t fidpid, std::uint8_t timeId)

@@ -1,6 +1,6 @@
 #include "ParameterTables/TimeRange.h"
 
-#include "Registry/DeviceType.h"
+#include "Profiles/ModelProfile.h"
 #include "ParameterTables/TimeMappings.h"
 
 #include <algorithm>
@@ -22,22 +22,27 @@ TimeTable tableFor(std::uint16_t fidpid, int timeId)
     return DC::Mappings::timeTable(fidpid, static_cast<std::uint8_t>(timeId));
 }
 
+const DC::DocumentTraits& documentOf(const DeviceSnapshot& device)
+{
+    return DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(device.fidpid)).document;
+}
+
 } // namespace
 
 TimeTable getTimeMapper(const DeviceSnapshot& device)
 {
-    switch (DC::DeviceTypes::DeviceTypeFromFidpid(device.fidpid)) {
-    case DC::Ruvenna:
-        return tableFor(device.fidpid, device.value("speed"));
-    case DC::Tessaly:
-    case DC::Parrow: {
+    const DC::DocumentTraits& document = documentOf(device);
+    switch (document.timeRange) {
+    case DC::TimeRangeRule::SettingTable:
+        return tableFor(device.fidpid, device.value(document.timeSetting));
+    case DC::TimeRangeRule::EngineTable: {
         const int engine = device.value("19");
         int timeId = engine < 7 ? engine + 5 : engine - 7;
-        if (device.fidpid == DC::DeviceTypes::FidPidFromType(DC::Parrow)) {
-            if (timeId == 0 && device.value("58") > 0)
-                timeId = 20;
-            else if (timeId == 1 && device.value("45") > 0)
-                timeId = 21;
+        for (const DC::TimeTableAlternate& alternate : document.timeTableAlternates) {
+            if (timeId == alternate.timeId && device.value(alternate.setting) > 0) {
+                timeId = alternate.alternateId;
+                break;
+            }
         }
         return tableFor(device.fidpid, timeId);
     }
@@ -70,12 +75,11 @@ TimeTable DunmarchTimeRangeInit(const DeviceSnapshot& device, const RangeCallbac
 
 TimeTable getTimeRange(const DeviceSnapshot& device, const RangeCallback& report)
 {
-    switch (DC::DeviceTypes::DeviceTypeFromFidpid(device.fidpid)) {
-    case DC::Ruvenna:
-    case DC::Tessaly:
-    case DC::Parrow:
+    switch (documentOf(device).timeRange) {
+    case DC::TimeRangeRule::SettingTable:
+    case DC::TimeRangeRule::EngineTable:
         return timeRangeInit(device, report);
-    case DC::Dunmarch:
+    case DC::TimeRangeRule::TapeHeadAndMode:
         return DunmarchTimeRangeInit(device, report);
     default:
         return {};

@@ -49,14 +49,15 @@ DeviceSnapshot snapshotOf(const std::shared_ptr<Device>& device)
     return {static_cast<std::uint16_t>(device->fidpid()), CurrentValues(state.begin(), state.end())};
 }
 
-// The current table of selectable times (Ruvenna, Tessaly, Parrow), or an empty one.
+// The current table of selectable times, for a model whose profile finds one by a setting or by the
+// engine, or an empty one.
 TimeTable getTimeMapper(const DeviceSnapshot& device);
 
 // Reports the table's end values as the range and returns the table.
 TimeTable timeRangeInit(const DeviceSnapshot& device, const RangeCallback& report);
 // Reports the Dunmarch range of the current tape head and mode; returns an empty table.
 TimeTable DunmarchTimeRangeInit(const DeviceSnapshot& device, const RangeCallback& report);
-// Reports the pedal's current range when it has one and returns its table, possibly empty.
+// Reports the pedal's current range when its profile finds one and returns its table, possibly empty.
 TimeTable getTimeRange(const DeviceSnapshot& device, const RangeCallback& report);
 
 template <class Device>

@@ -4,6 +4,7 @@
 
 #include "ParameterTables/CendralJQStates.h"
 #include "Parsers/JsonParameter.h"
+#include "Profiles/ModelProfile.h"
 #include "Json/ValueAccess.h"
 #include "Utils/StringFormatter.h"
 
@@ -37,7 +38,7 @@ using JsonValues::isObject;
 using JsonValues::memberOf;
 bool isInt(const Value& value) { return value.IsInt(); }
 bool isText(const Value& value) { return value.IsString(); }
-bool textIs(const Value& value, const char* word) { return std::string(word) == value.GetString(); }
+bool textIs(const Value& value, std::string_view word) { return word == std::string_view(value.GetString()); }
 std::int32_t intOf(const Value& value) { return value.GetInt(); }
 // The "TYPE" of a JQ state's channel i, when the channel is an object that has one.
 const Value* channelType(const Value& channels, std::size_t i)
@@ -52,7 +53,7 @@ const Value* channelType(const Value& channels, std::size_t i)
 
 bool isInt(const CompactJson::Value& value) { return value.isInt(); }
 bool isText(const CompactJson::Value& value) { return value.isString(); }
-bool textIs(const CompactJson::Value& value, const char* word) { return value.text() == word; }
+bool textIs(const CompactJson::Value& value, std::string_view word) { return value.text() == word; }
 std::int32_t intOf(const CompactJson::Value& value)
 {
     if (!value.isInt())
@@ -62,33 +63,22 @@ std::int32_t intOf(const CompactJson::Value& value)
 const CompactJson::Value* channelType(const CompactJson::Value&, std::size_t) { return nullptr; }
 
 template <class V>
-std::int32_t wordNumber(const V& member, std::initializer_list<const char*> words)
+std::int32_t wordNumber(const V& member, const std::vector<std::string_view>& words)
 {
     if (!isText(member))
         return 0;
-    std::int32_t i = 0;
-    for (const char* word : words) {
-        if (textIs(member, word))
-            return i;
-        ++i;
-    }
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (textIs(member, words[i]))
+            return static_cast<std::int32_t>(i);
     return 0;
 }
 
+// The engine of a channel: its effect type, by name or by number.
 template <class V>
-std::int32_t jqEngine(const V& type, DC::DeviceType device)
+std::int32_t channelEngine(const V& type, const std::vector<std::string_view>& effectTypes)
 {
-    static const char* const cendral[] = {"IMPULSE",   "CLOUD", "SHIMMER", "BLOOM",   "CHORALE", "RUBRIX",
-                                          "NONLINEAR", "ROOM",  "HALL",    "CHAMBER", "PLATE",   "SPRING"};
-    static const char* const parrow[] = {"SPECTR", "REVERS", "ICE",     "LO-FI", "FILTER", "REVERB",
-                                         "dTAPE",  "dBUCK",  "DIGITAL", "DRUM",  "OILCAN", "MULTI"};
-    const char* const* words = device == DC::CendralJQ ? cendral : parrow;
-    if (isText(type)) {
-        for (int i = 0; i < 12; ++i)
-            if (textIs(type, words[i]))
-                return i;
-        return 0;
-    }
+    if (isText(type))
+        return wordNumber(type, effectTypes);
     if (isInt(type) && intOf(type) >= 0 && intOf(type) <= 11)
         return intOf(type);
     return 0;
@@ -99,7 +89,9 @@ std::int32_t engineOf(const V& state, DC::DeviceType type)
 {
     if (!isObject(state))
         return 0;
-    if (type == DC::CendralJQ || type == DC::ParrowJQ) {
+    const DC::DocumentTraits& document = DC::profileOf(type).document;
+    if (document.channelEffects != DC::ChannelEffects::None) {
+        // Both channels' engines, the first in the upper byte.
         const V* channels = memberOf(state, "channel");
         if (!channels || !isArray(*channels))
             return 0;
@@ -108,36 +100,23 @@ std::int32_t engineOf(const V& state, DC::DeviceType type)
             const V* channel = channelType(*channels, i);
             if (!channel)
                 continue;
-            engine += jqEngine(*channel, type);
+            engine += channelEngine(*channel, document.channelEffectTypes);
             if (i == 0)
                 engine <<= 8;
         }
         return engine;
     }
-    const V* v = nullptr;
-    switch (type) {
-    case DC::Ruvenna:
-        return (v = memberOf(state, "Type")) ? wordNumber(*v, {"Drum", "Tape", "Studio"}) : 0;
-    case DC::Halvorn:
-        return (v = memberOf(state, "shape")) ? intOf(*v) : 0;
-    case DC::Osmuth:
-        return (v = memberOf(state, "Amp")) ? wordNumber(*v, {"round", "chime", "punch"}) : 0;
-    case DC::Nimbrel:
-        return (v = memberOf(state, "Sweep")) && isInt(*v) ? intOf(*v) : 0;
-    case DC::Wexley:
-        return (v = memberOf(state, "Tremolo Type")) ? wordNumber(*v, {"61 harm", "63 tube", "65 photo"}) : 0;
-    case DC::Quor:
-        return (v = memberOf(state, "Ramp")) ? wordNumber(*v, {"slow", "med", "fast"}) : 0;
-    case DC::Dunmarch:
-        return (v = memberOf(state, "Mode")) ? wordNumber(*v, {"a", "b", "c"}) : 0;
-    case DC::Tobb:
-        return (v = memberOf(state, "Type")) ? wordNumber(*v, {"24/96", "adm", "12 bit"}) : 0;
-    case DC::Lirra:
-        return (v = memberOf(state, "Voice")) ? wordNumber(*v, {"classic", "cassette"}) : 0;
-    case DC::Moorvale:
-        return (v = memberOf(state, "Verb")) ? wordNumber(*v, {"plate", "room", "spring"}) : 0;
-    case DC::Hathervane:
-        return (v = memberOf(state, "Ensemble")) ? wordNumber(*v, {"off", "mp", "forte"}) : 0;
+    const DC::EngineSetting& setting = document.engine;
+    const V* v = setting.member ? memberOf(state, setting.member) : nullptr;
+    if (!v)
+        return 0;
+    switch (setting.read) {
+    case DC::EngineRead::Word:
+        return wordNumber(*v, setting.words);
+    case DC::EngineRead::Number:
+        return intOf(*v);
+    case DC::EngineRead::NumberOrZero:
+        return isInt(*v) ? intOf(*v) : 0;
     default:
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "Parsers/JSON_Parser.h"
 
 #include "Parsers/Extracted/JSON_Parser_Legacy.h"
+#include "Profiles/ModelProfile.h"
 
 #include <cstddef>
 #include <regex>
@@ -66,19 +67,6 @@ Value expressionEntry(const std::string& knob, const ExpressionParam& expression
     return entry;
 }
 
-// Expression slot -> parameter number text; null for a slot without a row.
-const char* slotParameter(DC::DeviceType type, int slot)
-{
-    static const char* const parrow[8] = {"3", "14", "9", "15", "16", nullptr, "17", "18"};
-    static const char* const tessaly[8] = {"17", "15", "18", nullptr, "9", nullptr, "16", nullptr};
-    static const char* const cendral[8] = {"17", "15", "18", "3", "9", nullptr, "16", "14"};
-    if (type == DC::Parrow)
-        return parrow[slot];
-    if (type == DC::Tessaly)
-        return tessaly[slot];
-    return cendral[slot];
-}
-
 } // namespace
 
 std::int32_t extractChannel(std::string& key)
@@ -101,7 +89,7 @@ void JSON_Parser::updateValuesInJsonLegacy(std::string& text, const ParameterVal
     guarded("updateValuesInJsonLegacy", [&] {
         auto& allocator = document.GetAllocator();
         std::int32_t effect = -1;
-        std::int32_t model = -1;
+        DC::DeviceType model = DC::None;
         auto root = document.FindMember("effect_type");
         if (root != document.MemberEnd()) {
             for (const char* key : {"effect_type", "Type encoder"}) {
@@ -117,17 +105,16 @@ void JSON_Parser::updateValuesInJsonLegacy(std::string& text, const ParameterVal
             auto product = info->value.FindMember("product");
             if (product != info->value.MemberEnd()) {
                 const std::string word = product->value.GetString();
-                model = word == "Parrow"    ? DC::Parrow
-                        : word == "Cendral" ? DC::Cendral
-                        : word == "Tessaly" ? DC::Tessaly
-                                            : -1;
+                for (const DC::ModelProfile* profile : DC::allProfiles())
+                    if (!profile->document.legacyProduct.empty() && profile->document.legacyProduct == word)
+                        model = profile->type;
             }
         } else if (info != document.MemberEnd()) {
             throw std::runtime_error("RAPIDJSON_ASSERT");
         }
         if (document.HasMember("param")) {
             Value rebuilt(rapidjson::kObjectType);
-            for (const auto& entry : _getParamsStruct(static_cast<DC::DeviceType>(model), effect)) {
+            for (const auto& entry : _getParamsStruct(model, effect)) {
                 const std::string& name = entry.first;
                 auto value = values.find(name);
                 Value number(value == values.end() ? 0 : value->second);
@@ -236,7 +223,7 @@ void JSON_Parser::updateNameInJson(std::string& text, const std::string& name, s
             Value* target = nameIn(body);
             if (!target)
                 return;
-            if (style == 3 && type == DC::ParrowJQ) {
+            if (style == 3 && DC::profileOf(type).document.nameInState) {
                 auto state = body.FindMember("state");
                 if (state == body.MemberEnd() || !state->value.IsObject())
                     return;
@@ -346,7 +333,7 @@ void JSON_Parser::updateExpressionListInJsonLegacy(std::string& text, const Expr
             if (!array.IsArray())
                 throw std::runtime_error("RAPIDJSON_ASSERT");
             for (int slot = 0; slot < 8; ++slot) {
-                const char* parameter = slotParameter(type, slot);
+                const char* parameter = LegacyPresetStruct::expressionSlotParameter(type, slot);
                 if (!parameter)
                     continue;
                 const rapidjson::SizeType heel = static_cast<rapidjson::SizeType>(1 + 2 * slot);

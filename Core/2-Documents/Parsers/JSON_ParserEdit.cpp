@@ -2,6 +2,7 @@
 
 #include "ParameterTables/StatesLookup.h"
 #include "Parsers/JsonParameter.h"
+#include "Profiles/ModelProfile.h"
 #include "Utils/StringFormatter.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -58,17 +60,22 @@ const StatesReverseMap* reverseFor(DC::DeviceType type)
 
 Value textValue(const char* text, Allocator& allocator) { return Value(text, allocator); }
 
+// The effect-type parameters of a model with channels whose document "type" is kind ("array" or "object").
 const std::set<std::string>& effectParamsOfKind(DC::DeviceType type, const std::string& kind)
 {
     static const auto& none = *new std::set<std::string>();
-    if (type != DC::CendralJQ && type != DC::ParrowJQ)
+    if (DC::profileOf(type).document.channelEffects == DC::ChannelEffects::None)
         return none;
-    using Sets = std::array<std::array<std::set<std::string>, 2>, 2>;
-    static const auto& sets = *new Sets{{{JsonParameter::getEffectParamsModern(DC::CendralJQ, "array"),
-                                          JsonParameter::getEffectParamsModern(DC::CendralJQ, "object")},
-                                         {JsonParameter::getEffectParamsModern(DC::ParrowJQ, "array"),
-                                          JsonParameter::getEffectParamsModern(DC::ParrowJQ, "object")}}};
-    return sets[type == DC::ParrowJQ ? 1 : 0][kind == "object" ? 1 : 0];
+    using Sets = std::array<std::set<std::string>, 2>;
+    static const auto& sets = *new auto([] {
+        std::map<DC::DeviceType, Sets> byModel;
+        for (const DC::ModelProfile* profile : DC::allProfiles())
+            if (profile->document.channelEffects != DC::ChannelEffects::None)
+                byModel.emplace(profile->type, Sets{JsonParameter::getEffectParamsModern(profile->type, "array"),
+                                                    JsonParameter::getEffectParamsModern(profile->type, "object")});
+        return byModel;
+    }());
+    return sets.at(type)[kind == "object" ? 1 : 0];
 }
 
 } // namespace
@@ -227,11 +234,14 @@ RequiredFields getRequiredFieldsFromSchemaV3(DC::DeviceType type, std::int32_t e
 
 RequiredFields getRequiredFieldsForDeviceType(DC::DeviceType type, std::int32_t effect, Allocator& allocator)
 {
-    if (type == DC::ParrowJQ)
+    switch (DC::profileOf(type).document.channelEffects) {
+    case DC::ChannelEffects::ParametersPerEffect:
         return getRequiredFieldsFromSchemaV3(type, effect, allocator);
-    if (type == DC::CendralJQ)
+    case DC::ChannelEffects::SharedParameters:
         return getRequiredFields(effect, allocator);
-    return {};
+    default:
+        return {};
+    }
 }
 
 std::set<std::string> getParamNamesForEffectType(DC::DeviceType type, const std::string& effect)
@@ -258,11 +268,13 @@ void stripEffectSpecificParams(Value& /*walked*/, Value& channel, const std::str
     const std::string oldEffect = channel["TYPE"].GetString();
     if (oldEffect == newEffect)
         return;
+    // Each effect type's own parameters go with it; otherwise what is not shared by every type goes.
+    const bool ownParameters = DC::profileOf(type).document.channelEffects == DC::ChannelEffects::ParametersPerEffect;
     const std::set<std::string> remove =
-        type == DC::ParrowJQ ? getParamNamesForEffectType(type, oldEffect) : std::set<std::string>();
+        ownParameters ? getParamNamesForEffectType(type, oldEffect) : std::set<std::string>();
     for (auto it = channel.MemberBegin(); it != channel.MemberEnd();) {
         const std::string name = it->name.GetString();
-        const bool drop = type == DC::ParrowJQ ? remove.count(name) > 0 : defaultParams.count(name) == 0;
+        const bool drop = ownParameters ? remove.count(name) > 0 : defaultParams.count(name) == 0;
         if (drop)
             it = channel.RemoveMember(it);
         else

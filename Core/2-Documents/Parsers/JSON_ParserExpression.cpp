@@ -1,5 +1,7 @@
 #include "Parsers/JSON_Parser.h"
 
+#include "Parsers/Extracted/JSON_Parser_Legacy.h"
+
 namespace {
 
 using rapidjson::Value;
@@ -81,10 +83,6 @@ ExpressionMap JSON_Parser::parseExpressionParametersLegacy(std::string text, DC:
     ExpressionMap map;
     if (text.empty())
         return map;
-    static const char* const parrow[8] = {"3", "14", "9", "15", "16", nullptr, "17", "18"};
-    static const char* const tessaly[8] = {"17", "15", "18", nullptr, "9", nullptr, "16", nullptr};
-    static const char* const cendral[8] = {"17", "15", "18", "3", "9", nullptr, "16", "14"};
-    const char* const* column = type == DC::Parrow ? parrow : type == DC::Tessaly ? tessaly : cendral;
     rapidjson::Document document;
     parseDocument(document, text);
     if (!document.HasMember("exp_pedal"))
@@ -92,7 +90,8 @@ ExpressionMap JSON_Parser::parseExpressionParametersLegacy(std::string text, DC:
     const Value& slots = document["exp_pedal"];
     (void)slots.GetArray();
     for (rapidjson::SizeType k = 0; k < 8; ++k) {
-        if (!column[k])
+        const char* parameter = LegacyPresetStruct::expressionSlotParameter(type, static_cast<int>(k));
+        if (!parameter)
             continue;
         if (2 * k + 2 >= slots.Size())
             break;
@@ -100,7 +99,7 @@ ExpressionMap JSON_Parser::parseExpressionParametersLegacy(std::string text, DC:
         const std::int32_t toe = slots[2 * k + 2].GetInt();
         if (heel == 63 && toe == 63)
             continue;
-        ExpressionParam param{column[k], true, heel, toe};
+        ExpressionParam param{parameter, true, heel, toe};
         map[param.name] = param;
     }
     return map;

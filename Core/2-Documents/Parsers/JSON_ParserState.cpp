@@ -2,12 +2,14 @@
 
 #include "ParameterTables/StatesLookup.h"
 #include "Parsers/JsonParameter.h"
+#include "Profiles/ModelProfile.h"
 #include "Utils/StringFormatter.h"
 
 #include <array>
 #include <cfloat>
 #include <cmath>
 #include <iostream>
+#include <map>
 
 namespace {
 
@@ -78,58 +80,52 @@ auto guarded(const std::string& prefix, const std::string& text, F&& body) -> de
     }
 }
 
-const char* byDeviceTypeError(DC::DeviceType type)
+std::string byDeviceTypeError(DC::DeviceType type)
 {
-    switch (type) {
-    case DC::Osmuth:
-        return "JSONException:\nJSON_Parser::parsePresetStateOsmuth:\n";
-    case DC::Ruvenna:
-        return "JSONException:\nJSON_Parser::parsePresetStateRuvenna:\n";
-    case DC::Hathervane:
-        return "JSONException:\nJSON_Parser::parsePresetStateHathervane:\n";
-    case DC::Nimbrel:
-        return "JSONException:\nJSON_Parser::parsePresetStateNimbrel:\n";
-    case DC::Dunmarch:
-        return "JSONException:\nJSON_Parser::parsePresetStateDunmarch:\n";
-    case DC::Tobb:
-        return "JSONException:\nJSON_Parser::parsePresetStateTobb:\n";
-    case DC::Quor:
-        return "JSONException:\nJSON_Parser::parsePresetStateQuor:\n";
-    case DC::Lirra:
-        return "JSONException:\nJSON_Parser::parsePresetStateLirra:\n";
-    case DC::Moorvale:
-        return "JSONException:\nJSON_Parser::parsePresetStateMoorvale:\n";
-    case DC::Wexley:
-        return "JSONException:\nJSON_Parser::parsePresetStateWexley:\n";
-    default:
-        return "JSONException:\nJSON_Parser::parsePresetStateByDeviceType:\n";
-    }
+    const char* reader = DC::profileOf(type).document.stateReaderName;
+    return std::string("JSONException:\nJSON_Parser::parsePresetState") + (reader ? reader : "ByDeviceType") + ":\n";
 }
 
+// The names a model's state keeps absolute: those its profile lists, and with
+// parameters of each effect type, every one its document names.
 const std::set<std::string>& absoluteNames(DC::DeviceType type)
 {
     static const auto& none = *new std::set<std::string>();
-    static const auto& cendral = *new std::set<std::string>{"FEEDBACK", "SIZE"};
-    if (type == DC::CendralJQ)
-        return cendral;
-    if (type == DC::ParrowJQ) {
-        static const auto& parrow = *new std::set<std::string>(JsonParameter::getEffectParamsModern(DC::ParrowJQ, ""));
-        return parrow;
-    }
-    return none;
+    const DC::DocumentTraits& document = DC::profileOf(type).document;
+    if (document.absoluteParameterNames.empty() && document.channelEffects != DC::ChannelEffects::ParametersPerEffect)
+        return none;
+    static const auto& names = *new auto([] {
+        std::map<DC::DeviceType, std::set<std::string>> byModel;
+        for (const DC::ModelProfile* profile : DC::allProfiles()) {
+            const DC::DocumentTraits& traits = profile->document;
+            std::set<std::string> set(traits.absoluteParameterNames.begin(), traits.absoluteParameterNames.end());
+            if (traits.channelEffects == DC::ChannelEffects::ParametersPerEffect)
+                set.merge(JsonParameter::getEffectParamsModern(profile->type, ""));
+            if (!set.empty())
+                byModel.emplace(profile->type, std::move(set));
+        }
+        return byModel;
+    }());
+    const auto found = names.find(type);
+    return found == names.end() ? none : found->second;
 }
 
+// The effect-type parameters of a model with channels whose document "type" is kind ("object" or "array").
 const std::set<std::string>& effectParamsOfKind(DC::DeviceType type, const char* kind)
 {
     static const auto& none = *new std::set<std::string>();
-    if (type != DC::CendralJQ && type != DC::ParrowJQ)
+    if (DC::profileOf(type).document.channelEffects == DC::ChannelEffects::None)
         return none;
-    using Sets = std::array<std::array<std::set<std::string>, 2>, 2>;
-    static const auto& sets = *new Sets{{{JsonParameter::getEffectParamsModern(DC::CendralJQ, "object"),
-                                          JsonParameter::getEffectParamsModern(DC::CendralJQ, "array")},
-                                         {JsonParameter::getEffectParamsModern(DC::ParrowJQ, "object"),
-                                          JsonParameter::getEffectParamsModern(DC::ParrowJQ, "array")}}};
-    return sets[type == DC::ParrowJQ ? 1 : 0][std::string(kind) == "array" ? 1 : 0];
+    using Sets = std::array<std::set<std::string>, 2>;
+    static const auto& sets = *new auto([] {
+        std::map<DC::DeviceType, Sets> byModel;
+        for (const DC::ModelProfile* profile : DC::allProfiles())
+            if (profile->document.channelEffects != DC::ChannelEffects::None)
+                byModel.emplace(profile->type, Sets{JsonParameter::getEffectParamsModern(profile->type, "object"),
+                                                    JsonParameter::getEffectParamsModern(profile->type, "array")});
+        return byModel;
+    }());
+    return sets.at(type)[std::string(kind) == "array" ? 1 : 0];
 }
 
 } // namespace

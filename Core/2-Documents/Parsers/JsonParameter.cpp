@@ -1,6 +1,7 @@
 #include "Parsers/JsonParameter.h"
 
 #include "Parsers/EmbeddedDocuments.h"
+#include "Profiles/ModelProfile.h"
 #include "Utils/StringFormatter.h"
 
 #include <algorithm>
@@ -13,45 +14,7 @@ namespace {
 
 using rapidjson::Value;
 
-const char* documentFile(DC::DeviceType type)
-{
-    switch (type) {
-    case DC::Ruvenna:
-        return "ruvenna.json";
-    case DC::Halvorn:
-        return "halvorn.json";
-    case DC::Tessaly:
-        return "tessaly.json";
-    case DC::Parrow:
-        return "parrow.json";
-    case DC::Osmuth:
-        return "osmuth.json";
-    case DC::Cendral:
-        return "cendral.json";
-    case DC::Nimbrel:
-        return "nimbrel.json";
-    case DC::Wexley:
-        return "wexley.json";
-    case DC::Quor:
-        return "quor.json";
-    case DC::Dunmarch:
-        return "dunmarch.json";
-    case DC::Tobb:
-        return "tobb.json";
-    case DC::Lirra:
-        return "lirra.json";
-    case DC::Moorvale:
-        return "moorvale.json";
-    case DC::Hathervane:
-        return "hathervane.json";
-    case DC::CendralJQ:
-        return "cendral_jq.json";
-    case DC::ParrowJQ:
-        return "parrow_jq.json";
-    default:
-        return nullptr;
-    }
-}
+const char* documentFile(DC::DeviceType type) { return DC::profileOf(type).document.documentName; }
 
 void debugPrint(const char* /*text*/) {}
 
@@ -272,7 +235,7 @@ DCDeviceParameters JsonParameter::parseParametersStruct(DC::DeviceType type)
     JsonDepth::parse(document, text.c_str());
     if (DC::DeviceTypes::isKavrinthDevice(type)) {
         auto list = parseParametersStructLegacy(document);
-        if (type != DC::Parrow) {
+        if (DC::profileOf(type).document.legacyHostParameters) {
             for (auto& record : list) {
                 if (record->identifier == "9")
                     record->hostParameterId = 0;
@@ -408,7 +371,7 @@ DCDeviceParameters JsonParameter::parseParametersStructModern(rapidjson::Documen
         return V2::decodeParameters(document);
     case 3:
         try {
-            if (type == DC::ParrowJQ) {
+            if (DC::profileOf(type).document.channelEffects == DC::ChannelEffects::ParametersPerEffect) {
                 renameEffectTypeParams(document);
                 addStateParameterToEffectTypes(document);
                 addDualParamArray(document);

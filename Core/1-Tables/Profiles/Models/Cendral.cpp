@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/TimeMappings.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& cendral()
@@ -12,7 +14,60 @@ const ModelProfile& cendral()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "cendral.json",
+                .legacyProduct = "Cendral",
+                .legacyKnobs = LegacyKnobRow::Reverb,
+                .legacyHostParameters = true,
+                .legacyEngines =
+                    {
+                        {{"Bloom: Low end", 31}, {"Length", 32}, {"Feedback", 30}},
+                        {{"Cloud: Low end", 38}, {"Cloud: Diffusion", 37}},
+                        {{"Vowel", 33}, {"Resonance", 34}},
+                        {{"Shift 1", 25},
+                         {"Shift 2", 26},
+                         {"Amount", 27},
+                         {"Shimmer: Mode", 28},
+                         {"Shimmer: Low end", 24}},
+                        {{"Rubrix: Low end", 55}, {"Rubrix: Diffusion", 56}, {"#Of heads", 57}, {"Spacing", 54}},
+                        {{"Nonlinear: Low end", 44},
+                         {"Nonlinear: Shape", 46},
+                         {"Nonlinear: Diffusion", 45},
+                         {"Late decay", 47},
+                         {"Late level", 48},
+                         {"Mod speed", 43}},
+                        {{"Reflections: Low end", 52},
+                         {"Location Y", 50},
+                         {"Location X", 49},
+                         {"Reflections: Shape", 51}},
+                        {{"Room: Low end", 61}, {"Room: Size", 59}, {"Room: Diffusion", 58}},
+                        {{"Hall: Low end", 39}, {"Mid", 42}, {"Hall: Size", 40}},
+                        {{"Plate: Low end", 69}, {"Plate: Size", 68}},
+                        {{"Spring: Low end", 64}, {"Dwell", 63}, {"#Of Springs", 62}},
+                        {{"Swell: Low end", 65}, {"Swell: Rise time", 66}, {"Swell: Mode", 67}},
+                    },
+                .legacyTail = {{"Boost", 23},
+                               {"Persist", 22},
+                               {"Hold", 70},
+                               {"NAME", 255},
+                               {"EP", 60},
+                               {"EP SET", 126},
+                               {"MIDI Clock", 71}},
+                .legacyTailRenames = {{4, "Persist", "Persistist"}},
+                .timeTables = {{0, Mappings::timeMaping_200to20000},
+                               {1, Mappings::timeMaping_500to20000},
+                               {2, Mappings::timeMaping_500to20000},
+                               {3, Mappings::timeMaping_800to10000},
+                               {4, Mappings::timeMaping_500to20000},
+                               {5, Mappings::timeMaping_500to20000},
+                               {6, Mappings::timeMaping_1000to50000},
+                               {7, Mappings::timeMaping_500to20000},
+                               {8, Mappings::timeMaping_500to20000_2},
+                               {9, Mappings::timeMaping_200to1500},
+                               {10, Mappings::timeMaping_50to2000},
+                               {11, Mappings::timeMaping_133to400}},
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

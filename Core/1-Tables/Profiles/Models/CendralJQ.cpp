@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/CendralJQStates.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& cendralJQ()
@@ -12,7 +14,16 @@ const ModelProfile& cendralJQ()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "cendral_jq.json",
+                .channelEffects = ChannelEffects::SharedParameters,
+                .channelEffectTypes = {"IMPULSE", "CLOUD", "SHIMMER", "BLOOM", "CHORALE", "RUBRIX", "NONLINEAR", "ROOM",
+                                       "HALL", "CHAMBER", "PLATE", "SPRING"},
+                .absoluteParameterNames = {"FEEDBACK", "SIZE"},
+                .statesMaps = CendralJQStates::statesMaps,
+                .statesReverseMaps = CendralJQStates::statesReverseMaps,
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/DunmarchStates.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& dunmarch()
@@ -12,7 +14,15 @@ const ModelProfile& dunmarch()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "dunmarch.json",
+                .stateReaderName = "Dunmarch",
+                .engine = {.member = "Mode", .read = EngineRead::Word, .words = {"a", "b", "c"}},
+                .statesMaps = DunmarchStates::statesMaps,
+                .statesReverseMaps = DunmarchStates::statesReverseMaps,
+                .timeRange = TimeRangeRule::TapeHeadAndMode,
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

@@ -12,7 +12,11 @@ const ModelProfile& halvorn()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "halvorn.json",
+                .engine = {.member = "shape", .read = EngineRead::Number},
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

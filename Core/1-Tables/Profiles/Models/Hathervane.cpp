@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/HathervaneStates.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& hathervane()
@@ -12,7 +14,14 @@ const ModelProfile& hathervane()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "hathervane.json",
+                .stateReaderName = "Hathervane",
+                .engine = {.member = "Ensemble", .read = EngineRead::Word, .words = {"off", "mp", "forte"}},
+                .statesMaps = HathervaneStates::statesMaps,
+                .statesReverseMaps = HathervaneStates::statesReverseMaps,
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/LirraStates.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& lirra()
@@ -12,7 +14,14 @@ const ModelProfile& lirra()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "lirra.json",
+                .stateReaderName = "Lirra",
+                .engine = {.member = "Voice", .read = EngineRead::Word, .words = {"classic", "cassette"}},
+                .statesMaps = LirraStates::statesMaps,
+                .statesReverseMaps = LirraStates::statesReverseMaps,
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

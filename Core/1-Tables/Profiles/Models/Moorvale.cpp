@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/MoorvaleStates.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& moorvale()
@@ -12,7 +14,14 @@ const ModelProfile& moorvale()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "moorvale.json",
+                .stateReaderName = "Moorvale",
+                .engine = {.member = "Verb", .read = EngineRead::Word, .words = {"plate", "room", "spring"}},
+                .statesMaps = MoorvaleStates::statesMaps,
+                .statesReverseMaps = MoorvaleStates::statesReverseMaps,
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

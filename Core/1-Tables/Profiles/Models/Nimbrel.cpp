@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/NimbrelStates.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& nimbrel()
@@ -12,7 +14,14 @@ const ModelProfile& nimbrel()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "nimbrel.json",
+                .stateReaderName = "Nimbrel",
+                .engine = {.member = "Sweep", .read = EngineRead::NumberOrZero},
+                .statesMaps = NimbrelStates::statesMaps,
+                .statesReverseMaps = NimbrelStates::statesReverseMaps,
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

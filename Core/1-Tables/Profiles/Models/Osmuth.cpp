@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/OsmuthStates.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& osmuth()
@@ -12,7 +14,14 @@ const ModelProfile& osmuth()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "osmuth.json",
+                .stateReaderName = "Osmuth",
+                .engine = {.member = "Amp", .read = EngineRead::Word, .words = {"round", "chime", "punch"}},
+                .statesMaps = OsmuthStates::statesMaps,
+                .statesReverseMaps = OsmuthStates::statesReverseMaps,
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/TimeMappings.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& parrow()
@@ -12,7 +14,61 @@ const ModelProfile& parrow()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "parrow.json",
+                .legacyProduct = "Parrow",
+                .legacyKnobs = LegacyKnobRow::Delay,
+                .legacyEngines =
+                    {
+                        {{"Smear", 38}, {"High pass", 47}},
+                        {{"Interval", 30}, {"Slice", 46}, {"Blend", 25}, {"Smear", 38}, {"High pass", 47}},
+                        {{"Sensitivity", 37}, {"Release", 55}, {"Feedback", 54}, {"High pass", 47}},
+                        {{"Rise time", 44}, {"Smear", 38}, {"High pass", 47}},
+                        {{"Trem: LFO", 29}, {"Trem: Speed", 61}, {"Trem: Depth", 57}, {"High pass", 47}},
+                        {{"Filter: LFO", 28},
+                         {"Filter: Speed", 42},
+                         {"Filter: Depth", 41},
+                         {"Filter Q", 40},
+                         {"Location", 43},
+                         {"High pass", 47}},
+                        {{"Sample rate", 49},
+                         {"Bit Depth", 50},
+                         {"LoFi: Mix", 51},
+                         {"Vinyl", 52},
+                         {"Filter shape", 53}},
+                        {{"Tape speed", 58}, {"Low end control", 59}},
+                        {{"Range", 45}},
+                        {{"Smear", 38}, {"High pass", 47}, {"Repeat Dynamics", 56}},
+                        {{"Time 2", 32}, {"Repeats 2", 34}, {"Mix 2", 33}, {"High pass", 47}, {"Configuration", 36}},
+                        {{"Pattern", 39}, {"Smear", 38}, {"High pass", 47}},
+                    },
+                .legacyTail = {{"Tap Division", 21},
+                               {"Boost", 23},
+                               {"Persist", 22},
+                               {"NAME", 255},
+                               {"EP", 60},
+                               {"EP SET", 126},
+                               {"Tap mode", 62},
+                               {"MIDI Clock", 63}},
+                .timeRange = TimeRangeRule::EngineTable,
+                // A tape speed above 0 (engine 0) and a range above 0 (engine 1) pick their engine's second table.
+                .timeTableAlternates = {{0, "58", 20}, {1, "45", 21}},
+                .timeTables = {{0, Mappings::timeMaping_30to1250},
+                               {1, Mappings::timeMaping_40to400},
+                               {2, Mappings::timeMaping_60to2500},
+                               {3, Mappings::timeMaping_60to2500},
+                               {4, Mappings::timeMaping_60to2500},
+                               {5, Mappings::timeMaping_60to2500},
+                               {6, Mappings::timeMaping_60to2500},
+                               {7, Mappings::timeMaping_60to2500},
+                               {8, Mappings::timeMaping_60to2500},
+                               {9, Mappings::timeMaping_60to2500},
+                               {10, Mappings::timeMaping_60to2500},
+                               {11, Mappings::timeMaping_2to2500},
+                               {20, Mappings::timeMaping_60to2500},
+                               {21, Mappings::timeMaping_80to800}},
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/ParrowJQStates.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& parrowJQ()
@@ -12,7 +14,16 @@ const ModelProfile& parrowJQ()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "parrow_jq.json",
+                .channelEffects = ChannelEffects::ParametersPerEffect,
+                .channelEffectTypes = {"SPECTR", "REVERS", "ICE", "LO-FI", "FILTER", "REVERB", "dTAPE", "dBUCK",
+                                       "DIGITAL", "DRUM", "OILCAN", "MULTI"},
+                .nameInState = true,
+                .statesMaps = ParrowJQStates::statesMaps,
+                .statesReverseMaps = ParrowJQStates::statesReverseMaps,
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/QuorStates.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& quor()
@@ -12,7 +14,14 @@ const ModelProfile& quor()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "quor.json",
+                .stateReaderName = "Quor",
+                .engine = {.member = "Ramp", .read = EngineRead::Word, .words = {"slow", "med", "fast"}},
+                .statesMaps = QuorStates::statesMaps,
+                .statesReverseMaps = QuorStates::statesReverseMaps,
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

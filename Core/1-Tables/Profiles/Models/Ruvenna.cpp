@@ -1,5 +1,8 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/RuvennaStates.h"
+#include "ParameterTables/TimeMappings.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& ruvenna()
@@ -12,7 +15,19 @@ const ModelProfile& ruvenna()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "ruvenna.json",
+                .stateReaderName = "Ruvenna",
+                .engine = {.member = "Type", .read = EngineRead::Word, .words = {"Drum", "Tape", "Studio"}},
+                .statesMaps = RuvennaStates::statesMaps,
+                .statesReverseMaps = RuvennaStates::statesReverseMaps,
+                .timeRange = TimeRangeRule::SettingTable,
+                .timeSetting = "speed",
+                .timeTables = {{0, Mappings::timeMaping_399to3999},
+                               {1, Mappings::timeMaping_199to1999},
+                               {2, Mappings::timeMaping_99to999}},
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/TimeMappings.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& tessaly()
@@ -12,7 +14,76 @@ const ModelProfile& tessaly()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "tessaly.json",
+                .legacyProduct = "Tessaly",
+                .legacyKnobs = LegacyKnobRow::Modulation,
+                .legacyHostParameters = true,
+                .legacyEngines =
+                    {
+                        {{"Filter: Mode", 48},
+                         {"Filter: Waveshape", 49},
+                         {"Frequency mid", 52},
+                         {"Resonance", 50},
+                         {"Dry level", 51},
+                         {"Filter: Spread", 69}},
+                        {{"Vowel 1", 65}, {"Vowel 2", 66}, {"Formant: Waveshape", 67}, {"Formant: Spread", 115}},
+                        {{"Vintage trem: Mode", 31}, {"Vintage trem: Pan", 32}},
+                        {{"Pattern trem: Waveshape", 113},
+                         {"Beat 1", 105},
+                         {"Beat 2", 106},
+                         {"Beat 3", 107},
+                         {"Beat 4", 108},
+                         {"Beat 5", 109},
+                         {"Beat 6", 110},
+                         {"Beat 7", 111},
+                         {"Beat 8", 112},
+                         {"Pattern trem: Pan", 114}},
+                        {{"Rise time", 57}, {"Shape", 58}},
+                        {{"Bit depth", 59},
+                         {"Sample rate", 61},
+                         {"Filter shape", 62},
+                         {"Vinyl", 63},
+                         {"Destroyer: Mix", 64}},
+                        {{"Quadrature: Mode", 53},
+                         {"Shift", 54},
+                         {"Quadrature: Waveshape", 56},
+                         {"Quadrature: Mix", 55}},
+                        {{"Chorus: Mode", 28}, {"Chorus: Mix", 29}, {"Chorus: Tone", 30}},
+                        {{"Flanger: Mode", 24}, {"Flanger: Regeneration", 25}, {"Manual", 26}},
+                        {{"Horn level", 34},
+                         {"Preamp drive", 35},
+                         {"Slow speed", 36},
+                         {"Acceleration", 37},
+                         {"Tap switch", 39}},
+                        {{"Vibe: Waveshape", 40}, {"Low End Contour", 41}, {"Vibe: Headroom", 42}, {"Vibe: Mode", 43}},
+                        {{"Phaser: Mode", 44},
+                         {"Phaser: Regeneration", 45},
+                         {"Phaser: Waveshape", 46},
+                         {"Phaser: Headroom", 23},
+                         {"Phaser: Spread", 47}},
+                    },
+                .legacyTail = {{"Tap Division", 21},
+                               {"Pre/Post", 22},
+                               {"NAME", 255},
+                               {"EP", 60},
+                               {"EP SET", 126},
+                               {"MIDI Clock", 70}},
+                .timeRange = TimeRangeRule::EngineTable,
+                .timeTables = {{0, Mappings::timeMaping_27to550BPM},
+                               {1, Mappings::timeMaping_60to600BPM_F},
+                               {2, Mappings::timeMaping_255to510BPM},
+                               {3, Mappings::timeMaping_60to600BPM_V},
+                               {4, Mappings::timeMaping_60to600BPM_P},
+                               {5, Mappings::timeMaping_60to600BPM},
+                               {6, Mappings::timeMaping_60to600BPM},
+                               {7, Mappings::timeMaping_90to600BPM},
+                               {8, Mappings::timeMaping_69to600BPM},
+                               {9, Mappings::timeMaping_27to550BPM},
+                               {10, Mappings::timeMaping_33to78BPM},
+                               {11, Mappings::timeMaping_60to600BPM}},
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

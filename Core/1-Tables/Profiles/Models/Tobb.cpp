@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/TobbStates.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& tobb()
@@ -12,7 +14,14 @@ const ModelProfile& tobb()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "tobb.json",
+                .stateReaderName = "Tobb",
+                .engine = {.member = "Type", .read = EngineRead::Word, .words = {"24/96", "adm", "12 bit"}},
+                .statesMaps = TobbStates::statesMaps,
+                .statesReverseMaps = TobbStates::statesReverseMaps,
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

@@ -1,5 +1,7 @@
 #include "Profiles/ModelProfile.h"
 
+#include "ParameterTables/WexleyStates.h"
+
 namespace DC::Profiles {
 
 const ModelProfile& wexley()
@@ -12,7 +14,16 @@ const ModelProfile& wexley()
         .files = {},
 
         // How its preset and parameter documents and settings maps read.
-        .document = {},
+        .document =
+            {
+                .documentName = "wexley.json",
+                .stateReaderName = "Wexley",
+                .engine = {.member = "Tremolo Type",
+                           .read = EngineRead::Word,
+                           .words = {"61 harm", "63 tube", "65 photo"}},
+                .statesMaps = WexleyStates::statesMaps,
+                .statesReverseMaps = WexleyStates::statesReverseMaps,
+            },
 
         // How its presets are made, filled, exchanged and kept in the history.
         .presets = {},

@@ -79,6 +79,11 @@ const std::vector<ParamStruct>& paramsStructOf(DC::DeviceType type, int engine);
 // as 0 when missing) and the knobs; other models' maps only gain "19".
 void filterParamsMap(std::uint16_t fidpid, std::map<std::string, std::int32_t>& params);
 
+// The parameter (its number as text) that expression slot `slot` (0 to 7) of the
+// model's image drives, or null for a slot that drives none; a model without a
+// knob row reads as the reverb row.
+const char* expressionSlotParameter(DC::DeviceType type, int slot);
+
 } // namespace LegacyPresetStruct
 
 // The same entries by name.
