@@ -1,5 +1,7 @@
 #include "DeviceManager/Device/Globals.h"
 
+#include "Registry/DeviceType.h"
+
 namespace {
 constexpr int BypassPosition = 8;
 constexpr int CurrentPresetPosition = 9;
@@ -46,7 +48,10 @@ void Globals::setField(int position, std::uint8_t value)
     data_[static_cast<std::size_t>(position)] = value;
 }
 
-bool Globals::isKavrinth() const { return fidpid_ == 0x1201 || fidpid_ == 0x1202 || fidpid_ == 0x1203; }
+bool Globals::isKavrinth() const
+{
+    return DC::DeviceTypes::isKavrinthDevice(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid_));
+}
 
 // The Cendral keeps the Parrow's position here; nothing reads its value, its
 // display always shows seconds.
