@@ -40,6 +40,10 @@ enum class BlinkPause {
     lastHeadLastMode, // while "tape head" and "mode" both stand at 2
 };
 
+// The engines its display shows the captions and value texts of, by the
+// engine tables they are read from.
+enum class DisplayEngineSet { none, tapeDelay, modulation, reverb };
+
 // The sample preset a pedal object of the model starts from before the pedal
 // reports its own, by the document it is read from.
 enum class SamplePreset { none, ruvenna, halvorn, cendral, nimbrel, wexley, hathervane };
@@ -97,6 +101,12 @@ struct DeviceTraits {
     // or only those of the parameters listed.
     bool keepsHistoryOfEveryChange = false;
     std::vector<const char*> keepsHistoryOfChangesTo{};
+
+    // ---- its settings block and display
+
+    // The field of its globals that holds the time format; -1: none.
+    std::int32_t timeFormatField = -1;
+    DisplayEngineSet displayEngines = DisplayEngineSet::none;
 
     // ---- how the device manager meets it
 

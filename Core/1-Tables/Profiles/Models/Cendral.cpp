@@ -28,6 +28,9 @@ const ModelProfile& cendral()
                 .samplePreset = SamplePreset::cendral,
                 .knobsFollowAssignedParameters = true,
                 .keepsHistoryOfEveryChange = true,
+                // The Parrow's field: nothing reads its value, its display always shows seconds.
+                .timeFormatField = 17,
+                .displayEngines = DisplayEngineSet::reverb,
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.

@@ -28,6 +28,8 @@ const ModelProfile& parrow()
                 .hasInterfaceObserver = true,
                 .samplePreset = SamplePreset::cendral,
                 .keepsHistoryOfChangesTo = {"3"},
+                .timeFormatField = 17,
+                .displayEngines = DisplayEngineSet::tapeDelay,
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.

@@ -30,6 +30,8 @@ const ModelProfile& tessaly()
                 .samplePreset = SamplePreset::cendral,
                 .knobsFollowAssignedParameters = true,
                 .keepsHistoryOfEveryChange = true,
+                .timeFormatField = 12,
+                .displayEngines = DisplayEngineSet::modulation,
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.

@@ -1,6 +1,6 @@
 #include "DeviceManager/Device/Globals.h"
 
-#include "Registry/DeviceType.h"
+#include "Profiles/ModelProfile.h"
 
 namespace {
 constexpr int BypassPosition = 8;
@@ -53,19 +53,9 @@ bool Globals::isKavrinth() const
     return DC::DeviceTypes::isKavrinthDevice(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid_));
 }
 
-// The Cendral keeps the Parrow's position here; nothing reads its value, its
-// display always shows seconds.
 int Globals::timeFormatPosition() const
 {
-    switch (fidpid_) {
-    case 0x1201:
-    case 0x1203:
-        return 17;
-    case 0x1202:
-        return 12;
-    default:
-        return -1;
-    }
+    return DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid_)).device.timeFormatField;
 }
 
 std::uint8_t Globals::getTimeFormat() const

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,6 +58,12 @@ TEST(DeviceTraits, QuirksOfThePedalObjectBelongToTheirModelsAlone)
     for (const Row& row : rows)
         EXPECT_EQ(modelsWhere(row.answer), row.models) << row.question;
     EXPECT_EQ(strings(DC::profileOf(DC::Parrow).device.keepsHistoryOfChangesTo), std::vector<std::string>{"3"});
+    // The field of the globals that holds the time format, where the pedal has one.
+    std::map<DC::DeviceType, int> timeFormat;
+    for (const DC::ModelProfile* profile : DC::allProfiles())
+        if (profile->device.timeFormatField >= 0)
+            timeFormat[profile->type] = profile->device.timeFormatField;
+    EXPECT_EQ(timeFormat, (std::map<DC::DeviceType, int>{{DC::Tessaly, 12}, {DC::Parrow, 17}, {DC::Cendral, 17}}));
 }
 
 TEST(DeviceTraits, NoModelAnswersAsAPedalWithoutQuirks)
