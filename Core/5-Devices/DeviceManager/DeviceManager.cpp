@@ -13,6 +13,7 @@
 #include "EventCenter/Events.h"
 #include "Logger.h"
 #include "Models/DCPreset.h"
+#include "Profiles/ModelProfile.h"
 #include "Utils/Analytic/MixPanel.h"
 #include "Utils/InstalledSource.h"
 #include "Utils/ThreadPool.h"
@@ -38,11 +39,12 @@ std::string hex(unsigned value)
 
 void debugText(const std::string& text) { Util::Logger::getInstance().addLog(Util::LoggerTag::Debug, text); }
 
-const std::vector<std::string>& usbDevicePortNames()
+std::vector<std::string> usbDevicePortNames()
 {
-    static const auto& names =
-        *new std::vector<std::string>{"osmuth", "hathervane", "ruvenna",  "halvorn", "nimbrel",   "dunmarch", "tobb",
-                                      "quor",   "lirra",      "moorvale", "wexley",  "cendraljq", "parrowjq"};
+    std::vector<std::string> names;
+    for (const DC::ModelProfile* profile : DC::allProfiles())
+        if (*profile->device.usbPortName != '\0')
+            names.emplace_back(profile->device.usbPortName);
     return names;
 }
 
@@ -54,10 +56,10 @@ DeviceManagerSettings DeviceManagerSettingsDefault()
     using namespace DC::DeviceTypes;
     for (DC::DeviceType type : devicesOf(DC::ModelGroup::Kavrinth))
         settings.supportedDevices[static_cast<std::uint16_t>(FidPidFromType(type))] = &DeviceFactory::createKavrinth;
-    // The compact pedals and the JQ models, but for the Nimbrel and the Quor, which get no device object.
+    // The compact pedals and the JQ models, but for those whose profile gives them no pedal object.
     for (DC::ModelGroup group : {DC::ModelGroup::Compact, DC::ModelGroup::JQ})
         for (DC::DeviceType type : devicesOf(group))
-            if (type != DC::Nimbrel && type != DC::Quor)
+            if (!DC::profileOf(type).device.noPedalObject)
                 settings.supportedDevices[static_cast<std::uint16_t>(FidPidFromType(type))] = &DeviceFactory::create;
     return settings;
 }

@@ -73,7 +73,20 @@ const ModelProfile& cendral()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Cendral,
+                .minimumFirmware = {1, 49},
+                .historyExcluded = {"16", "9"},
+                .engineSelector = "Type encoder",
+                .hasInterfaceObserver = true,
+                .samplePreset = SamplePreset::cendral,
+                .knobsFollowAssignedParameters = true,
+                .keepsHistoryOfEveryChange = true,
+                // The Parrow's field: nothing reads its value, its display always shows seconds.
+                .timeFormatField = 17,
+                .displayEngines = DisplayEngineSet::reverb,
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

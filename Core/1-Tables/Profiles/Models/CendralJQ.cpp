@@ -29,7 +29,18 @@ const ModelProfile& cendralJQ()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = CendralJQ,
+                .minimumFirmware = {2, 12},
+                .pollingTargets = {1, 2, 1},
+                .historyExcluded = {"Param1", "Param2"},
+                .engineSelector = "Type encoder",
+                .hasInterfaceObserver = true,
+                .reportsImpulsePaths = true,
+                .keepsDisabledExpressions = true,
+                .usbPortName = "cendraljq",
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

@@ -28,7 +28,22 @@ const ModelProfile& dunmarch()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Dunmarch,
+                .reservedSlots = {127, 255},
+                .minimumFirmware = {1, 23},
+                .pollingTargets = {1, 2, 16},
+                .ledParameters = {"ON LED"},
+                .blinkingLeds = {{"TAP LED", 0, 6, 0.0f, 100}},
+                .engineSelector = "Mode",
+                .hasInterfaceObserver = true,
+                .interfaceElements = {"Time", "Bypass"},
+                .blinkPeriod = BlinkPeriod::tapeHead,
+                .blinkPause = BlinkPause::lastHeadLastMode,
+                .samplePreset = SamplePreset::wexley,
+                .usbPortName = "dunmarch",
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

@@ -22,7 +22,16 @@ const ModelProfile& halvorn()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Halvorn,
+                .reservedSlots = {127, 255},
+                .minimumFirmware = {1, 22},
+                .pollingTargets = {1, 2},
+                .hasInterfaceObserver = true,
+                .samplePreset = SamplePreset::halvorn,
+                .usbPortName = "halvorn",
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

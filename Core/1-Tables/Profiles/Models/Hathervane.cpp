@@ -27,7 +27,17 @@ const ModelProfile& hathervane()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Hathervane,
+                .reservedSlots = {127, 255},
+                .minimumFirmware = {1, 24},
+                .pollingTargets = {1, 2, 16},
+                .ledParameters = {"LED"},
+                .engineSelector = "Ensemble",
+                .samplePreset = SamplePreset::hathervane,
+                .usbPortName = "hathervane",
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

@@ -27,7 +27,19 @@ const ModelProfile& lirra()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Lirra,
+                .reservedSlots = {127, 255},
+                .minimumFirmware = {1, 34},
+                .pollingTargets = {1, 2, 16},
+                .ledParameters = {"Tape Saturation LED", "Doubletracker LED"},
+                .engineSelector = "Voice",
+                .hasInterfaceObserver = true,
+                .interfaceElements = {"Bypass Tape", "Bypass Doubletracker"},
+                .samplePreset = SamplePreset::wexley,
+                .usbPortName = "lirra",
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

@@ -27,7 +27,18 @@ const ModelProfile& moorvale()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Moorvale,
+                .reservedSlots = {127, 255},
+                .minimumFirmware = {1, 20},
+                .pollingTargets = {1, 2, 16},
+                .ledParameters = {"FAV LED", "ON LED"},
+                .engineSelector = "Verb",
+                .hasInterfaceObserver = true,
+                .samplePreset = SamplePreset::wexley,
+                .usbPortName = "moorvale",
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

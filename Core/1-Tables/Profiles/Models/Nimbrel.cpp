@@ -27,7 +27,20 @@ const ModelProfile& nimbrel()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Nimbrel,
+                .reservedSlots = {127, 255},
+                .minimumFirmware = {1, 3},
+                .pollingTargets = {1, 2, 16},
+                .ledParameters = {"4-Stage ON LED", "6-Stage ON LED"},
+                .engineSelector = "Sweep",
+                .hasInterfaceObserver = true,
+                .interfaceElements = {"Bypass 4-Stage", "Bypass 6-Stage"},
+                .samplePreset = SamplePreset::nimbrel,
+                .noPedalObject = true,
+                .usbPortName = "nimbrel",
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

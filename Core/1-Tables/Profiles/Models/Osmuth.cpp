@@ -27,7 +27,19 @@ const ModelProfile& osmuth()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Osmuth,
+                .liveStateIndex = 300,
+                .reservedSlots = {127, 255},
+                .minimumFirmware = {1, 33},
+                .pollingTargets = {1, 2, 16, 17},
+                .ledParameters = {"FAV LED", "ON LED", "TAP ON"},
+                .engineSelector = "Amp",
+                .hasInterfaceObserver = true,
+                .ledStatesShownByTrim = true,
+                .usbPortName = "osmuth",
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

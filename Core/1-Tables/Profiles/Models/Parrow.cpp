@@ -74,7 +74,19 @@ const ModelProfile& parrow()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Parrow,
+                .slotCount = 200,
+                .minimumFirmware = {1, 88},
+                .blinkingLeds = {{"C_LED", 0, 8, 0.2f, 0}},
+                .engineSelector = "Type encoder",
+                .hasInterfaceObserver = true,
+                .samplePreset = SamplePreset::cendral,
+                .keepsHistoryOfChangesTo = {"3"},
+                .timeFormatField = 17,
+                .displayEngines = DisplayEngineSet::tapeDelay,
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

@@ -29,7 +29,17 @@ const ModelProfile& parrowJQ()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = ParrowJQ,
+                .minimumFirmware = {1, 22},
+                .pollingTargets = {1, 2, 1},
+                .historyExcluded = {"Param1", "Param2"},
+                .engineSelector = "Type encoder",
+                .hasInterfaceObserver = true,
+                .keepsDisabledExpressions = true,
+                .usbPortName = "parrowjq",
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

@@ -27,7 +27,20 @@ const ModelProfile& quor()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Quor,
+                .reservedSlots = {127, 255},
+                .minimumFirmware = {1, 19},
+                .pollingTargets = {1, 2, 16},
+                .ledParameters = {"ON LED"},
+                .engineSelector = "Ramp",
+                .hasInterfaceObserver = true,
+                .interfaceElements = {"Slow / Fast", "Bypass"},
+                .samplePreset = SamplePreset::wexley,
+                .noPedalObject = true,
+                .usbPortName = "quor",
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

@@ -33,7 +33,25 @@ const ModelProfile& ruvenna()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Ruvenna,
+                .reservedSlots = {127, 255},
+                .minimumFirmware = {1, 71},
+                .pollingTargets = {1, 2, 16},
+                .ledParameters = {"ON LED", "FAV LED", "playback 1 LED", "playback 2 LED", "playback 3 LED",
+                                  "playback 4 LED", "feedback 1 LED", "feedback 2 LED", "feedback 3 LED",
+                                  "feedback 4 LED"},
+                .blinkingLeds = {{"TAP LED", 0, 3, 0.2f, 0}},
+                .historyExcluded = {"Playback 1", "Playback 2", "Playback 3", "Playback 4"},
+                .engineSelector = "Type",
+                .hasInterfaceObserver = true,
+                .interfaceElements = {"Bypass", "Favorite", "Tap", "Feedback 1", "Feedback 2", "Feedback 3",
+                                      "Feedback 4", "Playback 1", "Playback 2", "Playback 3", "Playback 4"},
+                .blinkPeriod = BlinkPeriod::globalTime,
+                .samplePreset = SamplePreset::ruvenna,
+                .usbPortName = "ruvenna",
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

@@ -89,7 +89,21 @@ const ModelProfile& tessaly()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Tessaly,
+                .slotCount = 200,
+                .minimumFirmware = {1, 39},
+                .blinkingLeds = {{"C_LED", 0, 6, 0.2f, 0}},
+                .historyExcluded = {"16", "9"},
+                .engineSelector = "Type encoder",
+                .hasInterfaceObserver = true,
+                .samplePreset = SamplePreset::cendral,
+                .knobsFollowAssignedParameters = true,
+                .keepsHistoryOfEveryChange = true,
+                .timeFormatField = 12,
+                .displayEngines = DisplayEngineSet::modulation,
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

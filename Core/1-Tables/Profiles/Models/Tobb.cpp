@@ -27,7 +27,21 @@ const ModelProfile& tobb()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Tobb,
+                .reservedSlots = {127, 255},
+                .minimumFirmware = {1, 26},
+                .pollingTargets = {1, 2, 16},
+                .ledParameters = {"ON LED"},
+                .blinkingLeds = {{"TAP LED", 0, 6, 0.2f, 0}},
+                .engineSelector = "Type",
+                .hasInterfaceObserver = true,
+                .interfaceElements = {"Time", "Bypass"},
+                .blinkPeriod = BlinkPeriod::time,
+                .samplePreset = SamplePreset::wexley,
+                .usbPortName = "tobb",
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

@@ -29,7 +29,22 @@ const ModelProfile& wexley()
         .presets = {},
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
-        .device = {},
+        .device =
+            {
+                .describedAs = Wexley,
+                .reservedSlots = {127, 255},
+                .minimumFirmware = {1, 21},
+                .pollingTargets = {1, 2, 16},
+                .ledParameters = {"Reverb ON LED"},
+                .blinkingLeds = {{"Tremolo ON LED", 0, 6, 0.5f, 0}},
+                .engineSelector = "Tremolo Type",
+                .hasInterfaceObserver = true,
+                .interfaceElements = {"Bypass Tremolo", "Bypass Reverb"},
+                .blinkPeriod = BlinkPeriod::speed,
+                .blinkPause = BlinkPause::tremoloBypassed,
+                .samplePreset = SamplePreset::wexley,
+                .usbPortName = "wexley",
+            },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
         .protocol = {},

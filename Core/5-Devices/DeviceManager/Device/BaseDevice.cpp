@@ -1,5 +1,6 @@
 #include "DeviceManager/Device/BaseDevice.h"
 
+#include "Profiles/ModelProfile.h"
 #include "Registry/ValueMapper.h"
 #include "DeviceManager/Device/DeviceHost.h"
 #include "EventCenter/DTO.h"
@@ -19,29 +20,23 @@ namespace {
 
 std::string samplePreset(DeviceType type)
 {
-    switch (type) {
-    case Ruvenna:
+    switch (profileOf(type).device.samplePreset) {
+    case SamplePreset::ruvenna:
         return JSON_Parser::mockPresetRuvennaByIndex(0);
-    case Halvorn:
+    case SamplePreset::halvorn:
         return JSON_Parser::mockPresetHalvornByIndex(0);
-    case Tessaly:
-    case Parrow:
-    case Cendral:
+    case SamplePreset::cendral:
         return JSON_Parser::mockPresetCendralByIndex(0);
-    case Nimbrel:
+    case SamplePreset::nimbrel:
         return JSON_Parser::mockPresetNimbrelByIndex(0);
-    case Wexley:
-    case Quor:
-    case Dunmarch:
-    case Tobb:
-    case Lirra:
-    case Moorvale:
+    case SamplePreset::wexley:
         return JSON_Parser::mockPresetWexleyByIndex(0);
-    case Hathervane:
+    case SamplePreset::hathervane:
         return JSON_Parser::mockPresetHathervaneByIndex(0);
-    default:
-        return {};
+    case SamplePreset::none:
+        break;
     }
+    return {};
 }
 
 std::shared_ptr<Preset> makeSamplePreset(DeviceType type)

@@ -3,6 +3,7 @@
 #include "Utils/DroppedException.h"
 #include "DeviceManager/MidiProtocol.h"
 #include "Models/PedalPreset.h"
+#include "Profiles/ModelProfile.h"
 #include "Models/PresetOperations.h"
 #include "Utils/StringFormatter.h"
 
@@ -68,7 +69,7 @@ void BaseDevice::runCurrentStateAnnouncement(bool needReload, bool ignoreEditor,
 
     const auto modelType = DeviceTypes::DeviceTypeFromFidpid(record->fidpid);
     if (DeviceTypes::isJQDevice(modelType)) {
-        if (record->fidpid == 0x1801) {
+        if (profileOf(modelType).device.reportsImpulsePaths) {
             const auto paths = mCurrentState->getImpulsePath(true);
             record->impulsePath1 = paths.channel1;
             record->impulsePath2 = paths.channel2;
@@ -301,7 +302,7 @@ void BaseDevice::notifyPresetsNotWritten(const std::vector<std::int32_t>& number
 
 void overrideLEDs(const std::shared_ptr<DTO::CurrentStateUpdatedDTO>& record)
 {
-    if (!record || DC::DeviceTypes::DeviceTypeFromFidpid(record->fidpid) != DC::Osmuth)
+    if (!record || !DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(record->fidpid)).device.ledStatesShownByTrim)
         return;
     auto& state = record->state;
     if (auto on = state.find("on led"); on != state.end() && on->second == 8)

@@ -1,6 +1,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 
 #include "Models/PedalPreset.h"
+#include "Profiles/ModelProfile.h"
 #include "Models/PresetOperations.h"
 
 #include <algorithm>
@@ -85,10 +86,13 @@ void BaseDevice::setCurrentStateParameter(const std::string& id, std::int32_t va
             }
             PresetOps::updateParameters(*slot, mCurrentState->getCurrentStatePresetIDMap());
         }
-        const auto model = DeviceTypes::DeviceTypeFromFidpid(mFidpid.load());
-        const bool kavrinthTime = model == Tessaly || model == Cendral || (model == Parrow && id == "3");
-        const bool held = !kavrinthTime && source == Source::APP && holdChangeForStartingPoint(id, previous);
-        if (!kavrinthTime && !held && !mCurrentState->isCurrentPresetEmpty())
+        const auto& traits = profileOf(DeviceTypes::DeviceTypeFromFidpid(mFidpid.load())).device;
+        const bool pedalKeepsHistory =
+            traits.keepsHistoryOfEveryChange ||
+            std::any_of(traits.keepsHistoryOfChangesTo.begin(), traits.keepsHistoryOfChangesTo.end(),
+                        [&id](const char* name) { return id == name; });
+        const bool held = !pedalKeepsHistory && source == Source::APP && holdChangeForStartingPoint(id, previous);
+        if (!pedalKeepsHistory && !held && !mCurrentState->isCurrentPresetEmpty())
             notifyHistoryAfterParameterChanged(id, value, previous);
     }
 
@@ -177,8 +181,7 @@ void BaseDevice::handleNonJQParameterUpdate(const std::string& id, std::int32_t 
         setParameterHardware(id, value);
     else if (source == Source::DEVICE && getCurrentPresetSource() == Source::DEVICE)
         saveCurrentStateToCurrentPreset();
-    const auto code = mFidpid.load();
-    if (code == 0x1202 || code == 0x1203)
+    if (profileOf(DeviceTypes::DeviceTypeFromFidpid(mFidpid.load())).device.knobsFollowAssignedParameters)
         handleLegacyAssignableParameters(id, value, source, preset);
 }
 
@@ -263,8 +266,7 @@ void BaseDevice::updateExpressionParameter(const std::string& id, ExpressionPara
         assignment.toe = std::max(assignment.toe, 0);
         mCurrentState->setExpressionParameterValue(assignment);
     } else {
-        const auto code = mFidpid.load();
-        if (code == 0x1801 || code == 0x1802) {
+        if (profileOf(DeviceTypes::DeviceTypeFromFidpid(mFidpid.load())).device.keepsDisabledExpressions) {
             assignment.heel = -1;
             assignment.toe = -1;
             mCurrentState->setExpressionParameterValue(assignment);

@@ -8,7 +8,7 @@ namespace DC {
 
 namespace {
 
-bool isKavrinthType(std::int32_t type) { return type == Tessaly || type == Parrow || type == Cendral; }
+bool isKavrinthType(std::int32_t type) { return DeviceTypes::isKavrinthDevice(static_cast<DeviceType>(type)); }
 
 // The least comparison of a live preset with its slot: values and engine.
 bool presetsDiffer(const Preset& a, const Preset& b)

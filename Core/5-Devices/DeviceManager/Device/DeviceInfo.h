@@ -11,8 +11,8 @@
 
 namespace DC {
 
-// A model's fixed facts, consulted instead of branching on the model. Built
-// once per device and never changed afterwards.
+// A model's fixed facts, consulted instead of branching on the model: read
+// from the model's profile once per device and never changed afterwards.
 struct DeviceInfo {
     explicit DeviceInfo(DeviceType type = None);
 
@@ -38,33 +38,8 @@ struct DeviceInfo {
     bool isHistoryExcluded(const std::string& name) const { return historyExcluded.count(name) != 0; }
 };
 
-namespace DeviceTypes {
-// One factory per model with a record of its own.
-#define ORVEL_DEVICE_INFO_FACTORY(Model)                                                                               \
-    struct Model {                                                                                                     \
-        static std::shared_ptr<DeviceInfo> CreateDeviceInfo();                                                         \
-    };
-ORVEL_DEVICE_INFO_FACTORY(Ruvenna)
-ORVEL_DEVICE_INFO_FACTORY(Halvorn)
-ORVEL_DEVICE_INFO_FACTORY(Tessaly)
-ORVEL_DEVICE_INFO_FACTORY(Parrow)
-ORVEL_DEVICE_INFO_FACTORY(Osmuth)
-ORVEL_DEVICE_INFO_FACTORY(Cendral)
-ORVEL_DEVICE_INFO_FACTORY(Nimbrel)
-ORVEL_DEVICE_INFO_FACTORY(Wexley)
-ORVEL_DEVICE_INFO_FACTORY(Quor)
-ORVEL_DEVICE_INFO_FACTORY(Dunmarch)
-ORVEL_DEVICE_INFO_FACTORY(Tobb)
-ORVEL_DEVICE_INFO_FACTORY(Lirra)
-ORVEL_DEVICE_INFO_FACTORY(Moorvale)
-ORVEL_DEVICE_INFO_FACTORY(Hathervane)
-ORVEL_DEVICE_INFO_FACTORY(CendralJQ)
-ORVEL_DEVICE_INFO_FACTORY(ParrowJQ)
-#undef ORVEL_DEVICE_INFO_FACTORY
-} // namespace DeviceTypes
-
-// The record of the model; every model without a record of its own, and
-// None, gets the Halvorn record (type field 1).
+// The record of the model, from its profile; every model without a record of
+// its own, and None, gets the Halvorn record (type field 1).
 std::shared_ptr<DeviceInfo> CreateDeviceInfo(DeviceType type);
 // The same by model code; a code that names no model gets the Halvorn record.
 std::shared_ptr<DeviceInfo> CreateDeviceInfo(unsigned fidpid);

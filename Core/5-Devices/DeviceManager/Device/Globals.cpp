@@ -1,5 +1,7 @@
 #include "DeviceManager/Device/Globals.h"
 
+#include "Profiles/ModelProfile.h"
+
 namespace {
 constexpr int BypassPosition = 8;
 constexpr int CurrentPresetPosition = 9;
@@ -46,21 +48,14 @@ void Globals::setField(int position, std::uint8_t value)
     data_[static_cast<std::size_t>(position)] = value;
 }
 
-bool Globals::isKavrinth() const { return fidpid_ == 0x1201 || fidpid_ == 0x1202 || fidpid_ == 0x1203; }
+bool Globals::isKavrinth() const
+{
+    return DC::DeviceTypes::isKavrinthDevice(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid_));
+}
 
-// The Cendral keeps the Parrow's position here; nothing reads its value, its
-// display always shows seconds.
 int Globals::timeFormatPosition() const
 {
-    switch (fidpid_) {
-    case 0x1201:
-    case 0x1203:
-        return 17;
-    case 0x1202:
-        return 12;
-    default:
-        return -1;
-    }
+    return DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid_)).device.timeFormatField;
 }
 
 std::uint8_t Globals::getTimeFormat() const

@@ -1,5 +1,7 @@
 #include "DeviceManager/Device/InterfaceObserver.h"
 
+#include "Profiles/ModelProfile.h"
+
 namespace DC {
 
 InterfaceObserver::InterfaceObserver(const std::vector<std::string>& elements) { setElementsList(elements); }
@@ -58,39 +60,11 @@ InterfaceObserver::Values InterfaceObserver::getValues() const
 
 std::shared_ptr<InterfaceObserver> InterfaceObserverFactory::createInterfaceObserver(DeviceType type)
 {
-    switch (type) {
-    case Ruvenna:
-        return std::make_shared<InterfaceObserver>(
-            std::vector<std::string>{"Bypass", "Favorite", "Tap", "Feedback 1", "Feedback 2", "Feedback 3",
-                                     "Feedback 4", "Playback 1", "Playback 2", "Playback 3", "Playback 4"});
-    case Nimbrel:
-        return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Bypass 4-Stage", "Bypass 6-Stage"});
-    case Wexley:
-        return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Bypass Tremolo", "Bypass Reverb"});
-    case Quor:
-        return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Slow / Fast", "Bypass"});
-    case Dunmarch:
-    case Tobb:
-        return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Time", "Bypass"});
-    case Lirra:
-        return std::make_shared<InterfaceObserver>(std::vector<std::string>{"Bypass Tape", "Bypass Doubletracker"});
-    case Halvorn:
-    case Tessaly:
-    case Parrow:
-    case Osmuth:
-    case Cendral:
-    case Moorvale:
-    case Tindle:
-    case Gallowby:
-    case Ostrel:
-    case Kelvane:
-    case Rubrix:
-    case CendralJQ:
-    case ParrowJQ:
-        return std::make_shared<InterfaceObserver>();
-    default:
+    const auto& traits = profileOf(type).device;
+    if (!traits.hasInterfaceObserver)
         return nullptr;
-    }
+    return std::make_shared<InterfaceObserver>(
+        std::vector<std::string>(traits.interfaceElements.begin(), traits.interfaceElements.end()));
 }
 
 } // namespace DC

@@ -1,6 +1,7 @@
 #include "DeviceManager/Device/LEDBlincker.h"
 
 #include "DeviceManager/Device/DeviceInfo.h"
+#include "Profiles/ModelProfile.h"
 #include "Utils/ThreadPool.h"
 
 #include <algorithm>
@@ -14,16 +15,9 @@ std::optional<std::int32_t> value(const LEDBlinckerFactory::Values& values, cons
         return std::nullopt;
     return it->second;
 }
-} // namespace
 
-std::int32_t LEDBlinckerFactory::getRuvennaDelay(const Values& values)
-{
-    return value(values, "global time").value_or(0);
-}
-std::int32_t LEDBlinckerFactory::getWexleyDelay(const Values& values) { return value(values, "speed").value_or(0); }
-std::int32_t LEDBlinckerFactory::getTobbDelay(const Values& values) { return value(values, "time").value_or(0); }
-
-std::int32_t LEDBlinckerFactory::getDunmarchDelay(const Values& values)
+// "time" (0 to 255) across the range in ms that "tape head" and "mode" pick.
+std::int32_t tapeHeadDelay(const LEDBlinckerFactory::Values& values)
 {
     static const auto& ranges = *new std::map<std::int32_t, std::map<std::int32_t, std::pair<float, float>>>{
         {0, {{0, {50, 250}}, {1, {150, 750}}, {2, {300, 1500}}}},
@@ -44,75 +38,49 @@ std::int32_t LEDBlinckerFactory::getDunmarchDelay(const Values& values)
     const auto [minimum, maximum] = range->second;
     return static_cast<std::int32_t>((maximum - minimum) / 255.0f * static_cast<float>(*time) + minimum);
 }
-
-bool LEDBlinckerFactory::getWexleyIsPaused(const Values& values)
-{
-    const auto bypass = value(values, "bypass tremolo");
-    return bypass && *bypass != 0;
-}
-
-bool LEDBlinckerFactory::getDunmarchIsPaused(const Values& values)
-{
-    const auto head = value(values, "tape head");
-    const auto mode = value(values, "mode");
-    return head && mode && *mode == 2 && *head == 2;
-}
+} // namespace
 
 std::int32_t LEDBlinckerFactory::getDelay(const Values& values, DC::DeviceType type)
 {
-    switch (type) {
-    case DC::Ruvenna:
-        return getRuvennaDelay(values);
-    case DC::Wexley:
-        return getWexleyDelay(values);
-    case DC::Dunmarch:
-        return getDunmarchDelay(values);
-    case DC::Tobb:
-        return getTobbDelay(values);
-    default:
-        return 0;
+    switch (DC::profileOf(type).device.blinkPeriod) {
+    case DC::BlinkPeriod::globalTime:
+        return value(values, "global time").value_or(0);
+    case DC::BlinkPeriod::speed:
+        return value(values, "speed").value_or(0);
+    case DC::BlinkPeriod::time:
+        return value(values, "time").value_or(0);
+    case DC::BlinkPeriod::tapeHead:
+        return tapeHeadDelay(values);
+    case DC::BlinkPeriod::none:
+        break;
     }
+    return 0;
 }
 
 bool LEDBlinckerFactory::getIsPaused(const Values& values, DC::DeviceType type)
 {
-    switch (type) {
-    case DC::Wexley:
-        return getWexleyIsPaused(values);
-    case DC::Dunmarch:
-        return getDunmarchIsPaused(values);
-    default:
-        return false;
+    switch (DC::profileOf(type).device.blinkPause) {
+    case DC::BlinkPause::tremoloBypassed: {
+        const auto bypass = value(values, "bypass tremolo");
+        return bypass && *bypass != 0;
     }
+    case DC::BlinkPause::lastHeadLastMode: {
+        const auto head = value(values, "tape head");
+        const auto mode = value(values, "mode");
+        return head && mode && *mode == 2 && *head == 2;
+    }
+    case DC::BlinkPause::never:
+        break;
+    }
+    return false;
 }
 
 LEDBlinckerFactory::LedInfo LEDBlinckerFactory::getLedInfo(DC::DeviceType type, const std::string& name)
 {
-    const InfoMap* table = nullptr;
-    switch (type) {
-    case DC::Ruvenna:
-        table = &ruvennaInfoMap;
-        break;
-    case DC::Dunmarch:
-        table = &dunmarchInfoMap;
-        break;
-    case DC::Tessaly:
-        table = &tessalyInfoMap;
-        break;
-    case DC::Parrow:
-        table = &parrowInfoMap;
-        break;
-    case DC::Wexley:
-        table = &wexleyInfoMap;
-        break;
-    case DC::Tobb:
-        table = &tobbInfoMap;
-        break;
-    default:
-        return {};
-    }
-    const auto it = table->find(name);
-    return it == table->end() ? LedInfo{} : it->second;
+    for (const DC::BlinkingLed& led : DC::profileOf(type).device.blinkingLeds)
+        if (name == led.name)
+            return {led.name, led.offValue, led.onValue, led.dutyCycle, led.fixedOnTime};
+    return {};
 }
 
 LEDBlincker::LEDBlincker(DC::DeviceType type) : mDeviceType(type)

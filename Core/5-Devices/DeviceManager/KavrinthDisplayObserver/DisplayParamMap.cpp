@@ -1,5 +1,7 @@
 #include "DeviceManager/KavrinthDisplayObserver/DisplayTables.h"
 
+#include "Profiles/ModelProfile.h"
+
 #include <utility>
 
 namespace {
@@ -17,59 +19,72 @@ DisplayEngines model(std::initializer_list<std::pair<const char*, Table>> engine
     return out;
 }
 
+DisplayEngines enginesOf(DC::DisplayEngineSet set)
+{
+    switch (set) {
+    case DC::DisplayEngineSet::tapeDelay: {
+        using namespace ParrowDisplay;
+        return model({{"TAPE", tapeParams},
+                      {"ANALOG", analogParams},
+                      {"LONG", longParams},
+                      {"DUAL", dualParams},
+                      {"MULTI", multiParams},
+                      {"REVS", revsParams},
+                      {"ICE", iceParams},
+                      {"DUCK", duckParams},
+                      {"SWELL", swellParams},
+                      {"TREM", tremParams},
+                      {"FILTER", filterParams},
+                      {"LOFI", lofiParams}});
+    }
+    case DC::DisplayEngineSet::modulation: {
+        using namespace TessalyDisplay;
+        return model({{"CHORUS", chorusParams},
+                      {"FLANGER", flangerParams},
+                      {"ROTARY", rotaryParams},
+                      {"VIE", vieParams},
+                      {"PHASER", phaserParams},
+                      {"FILTER", filterParams},
+                      {"FORMANT", formantParams},
+                      {"TREM", tremParams},
+                      {"PATTERN", patternParams},
+                      {"AUTO", autoParams},
+                      {"DESTROY", destroyParams},
+                      {"QUADRATURE", quadratureParams}});
+    }
+    case DC::DisplayEngineSet::reverb: {
+        using namespace CendralDisplay;
+        return model({{"ROOM", roomParams},
+                      {"HALL", hallParams},
+                      {"PLATE", plateParams},
+                      {"SPRING", springParams},
+                      {"SWELL", swellParams},
+                      {"BLOOM", bloomParams},
+                      {"DUST", dustParams},
+                      {"CHORALE", choraleParams},
+                      {"SHIMMER_1", shimmer1Params},
+                      {"RBX_REVERSE", rbx_reverseParams},
+                      {"NONLINEAR", nonlinearParams},
+                      {"REFLECTIONS", reflectionsParams}});
+    }
+    case DC::DisplayEngineSet::none:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 // Built on first use, after (and from) the engine tables it copies; the
-// engines of each model in the order of their numbers, from 0.
+// engines of each model in the order of their numbers, from 0, for every
+// model whose profile names a display.
 const DisplayParamMap& displayParamMap()
 {
     static const auto& map = *new DisplayParamMap([] {
         DisplayParamMap out;
-        {
-            using namespace ParrowDisplay;
-            out.emplace(0x1201u, model({{"TAPE", tapeParams},
-                                        {"ANALOG", analogParams},
-                                        {"LONG", longParams},
-                                        {"DUAL", dualParams},
-                                        {"MULTI", multiParams},
-                                        {"REVS", revsParams},
-                                        {"ICE", iceParams},
-                                        {"DUCK", duckParams},
-                                        {"SWELL", swellParams},
-                                        {"TREM", tremParams},
-                                        {"FILTER", filterParams},
-                                        {"LOFI", lofiParams}}));
-        }
-        {
-            using namespace TessalyDisplay;
-            out.emplace(0x1202u, model({{"CHORUS", chorusParams},
-                                        {"FLANGER", flangerParams},
-                                        {"ROTARY", rotaryParams},
-                                        {"VIE", vieParams},
-                                        {"PHASER", phaserParams},
-                                        {"FILTER", filterParams},
-                                        {"FORMANT", formantParams},
-                                        {"TREM", tremParams},
-                                        {"PATTERN", patternParams},
-                                        {"AUTO", autoParams},
-                                        {"DESTROY", destroyParams},
-                                        {"QUADRATURE", quadratureParams}}));
-        }
-        {
-            using namespace CendralDisplay;
-            out.emplace(0x1203u, model({{"ROOM", roomParams},
-                                        {"HALL", hallParams},
-                                        {"PLATE", plateParams},
-                                        {"SPRING", springParams},
-                                        {"SWELL", swellParams},
-                                        {"BLOOM", bloomParams},
-                                        {"DUST", dustParams},
-                                        {"CHORALE", choraleParams},
-                                        {"SHIMMER_1", shimmer1Params},
-                                        {"RBX_REVERSE", rbx_reverseParams},
-                                        {"NONLINEAR", nonlinearParams},
-                                        {"REFLECTIONS", reflectionsParams}}));
-        }
+        for (const DC::ModelProfile* profile : DC::allProfiles())
+            if (profile->device.displayEngines != DC::DisplayEngineSet::none)
+                out.emplace(DC::DeviceTypes::FidPidFromType(profile->type), enginesOf(profile->device.displayEngines));
         return out;
     }());
     return map;

@@ -37,9 +37,9 @@ struct DisplayEngine {
 using DisplayEngines = std::map<std::int32_t, DisplayEngine>;
 using DisplayParamMap = std::map<std::uint32_t, DisplayEngines>;
 
-// Model code to engine number to engine: the Parrow (0x1201), Tessaly (0x1202)
-// and Cendral (0x1203), twelve engines each. Built from the engine tables on
-// first use.
+// Model code to engine number to engine, for each model whose profile names
+// its display's engines (the Parrow, Tessaly and Cendral, twelve engines each).
+// Built from the engine tables on first use.
 const DisplayParamMap& displayParamMap();
 
 // Value-text series shared by many entries, each made by its rule.
