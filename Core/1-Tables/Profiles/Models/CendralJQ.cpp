@@ -15,7 +15,28 @@ const ModelProfile& cendralJQ()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "TYPE",
+                .engines =
+                    {
+                        {"Impulse", "I", 0xF07B00},
+                        {"Cloud", "C", 0xE4002B},
+                        {"Shimmer", "S", 0xFF3826},
+                        {"Bloom", "B", 0xF2556F},
+                        {"Chorale", "C", 0xB955F2},
+                        {"Rubrix", "M", 0x705FF0},
+                        {"Nonlinear", "N", 0x0D7BFF},
+                        {"Room", "R", 0x00BDF0},
+                        {"Hall", "H", 0x03EFB6},
+                        {"Chamber", "C", 0x19A65B},
+                        {"Plate", "P", 0x8BE450},
+                        {"Spring", "S", 0xE4D550},
+                    },
+                .fill = PresetFill::ChannelMembers,
+                .impulses = true,
+                .presetsPerBank = 2,
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},

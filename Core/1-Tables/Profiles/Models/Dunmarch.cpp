@@ -15,7 +15,16 @@ const ModelProfile& dunmarch()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Mode",
+                .engines =
+                    {
+                        {"a", "A", 0xA300F0},
+                        {"b", "B", 0x19A65B},
+                        {"c", "C", 0xE4002B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},

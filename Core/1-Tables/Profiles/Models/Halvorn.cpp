@@ -15,7 +15,19 @@ const ModelProfile& halvorn()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Shape",
+                .engines =
+                    {
+                        {"Triangle", "T", 0xA300F0},
+                        {"Squared", "Q", 0x19A65B},
+                        {"Saw", "S", 0x8BD550},
+                        {"Backward Saw", "B", 0xF08200},
+                        {"Random", "R", 0xE4002B},
+                        {"Env", "E", 0x00C5F0},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},

@@ -15,7 +15,16 @@ const ModelProfile& hathervane()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Ensemble",
+                .engines =
+                    {
+                        {"off", "O", 0xC8C8D7},
+                        {"mp", "M", 0x19A65B},
+                        {"forte", "F", 0xE4002B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},

@@ -15,7 +15,15 @@ const ModelProfile& lirra()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Voice",
+                .engines =
+                    {
+                        {"classic", "C", 0xA300F0},
+                        {"cassette", "T", 0x19A65B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},

@@ -15,7 +15,16 @@ const ModelProfile& moorvale()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Verb",
+                .engines =
+                    {
+                        {"plate", "P", 0xA300F0},
+                        {"room", "R", 0x19A65B},
+                        {"spring", "S", 0xE4002B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},

@@ -15,7 +15,16 @@ const ModelProfile& nimbrel()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Sweep",
+                .engines =
+                    {
+                        {"Classic", "C", 0xA300F0},
+                        {"Barber", "B", 0xF08200},
+                        {"Env", "E", 0x00C5F0},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},

@@ -15,7 +15,18 @@ const ModelProfile& osmuth()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Amp",
+                .engines =
+                    {
+                        {"Round", "R", 0xA300F0},
+                        {"Chime", "C", 0x19A65B},
+                        {"Punch", "P", 0xE4002B},
+                    },
+                .fill = PresetFill::StateMembers,
+                .builtInPresets = true,
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},

@@ -15,7 +15,52 @@ const ModelProfile& parrow()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Type encoder",
+                .engines =
+                    {
+                        {"Reverse", "R", 0xFF3826},
+                        {"Ice", "I", 0x00BDF0},
+                        {"Duck", "D", 0xF0C91F},
+                        {"Swell", "S", 0x8BE450},
+                        {"Trem", "T", 0xC49D58},
+                        {"Filter", "F", 0xB955F2},
+                        {"lo_Fi", "L", 0x0D7BFF},
+                        {"dTape", "T", 0xA5A5A6},
+                        {"dBucket", "B", 0xF2556F},
+                        {"Digital", "D", 0x03EFB6},
+                        {"Dual", "D", 0x8BE450},
+                        {"Pattern", "P", 0xFF31C5},
+                    },
+                .presetsPerBank = 2,
+                .image =
+                    PresetImageTraits{
+                        .product = "Parrow",
+                        .knobRow = 2,
+                        .knobCount = 8,
+                        .time = ImageTime::FloatGroups,
+                        .timeAt = 65,
+                        .emptyImage = "620005003D3867140D00222160690B0C0D0E0F100000001E000101000001010101010101"
+                                      "00036A013F3F005A3F3F3F3F3F3F3F3F3F3F3F3F12131415161718010203040506070809"
+                                      "0A0B0C0D0E0F101112131415161718191A1B1C1D1E1F202122232425262728292A2B2C2D"
+                                      "2E2F303132337F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F7F"
+                                      "7F7F7F7F7F7F7F7F7F7F7F7F7F7F44454641554C5420202020202020202021F7",
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},

@@ -15,7 +15,25 @@ const ModelProfile& parrowJQ()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engines =
+                    {
+                        {"Spectral", "S", 0xF07B00},
+                        {"Reverse", "R", 0xE4002B},
+                        {"Ice", "I", 0xFF3826},
+                        {"Lo-Fi", "L", 0xF2556F},
+                        {"Filter", "F", 0xB955F2},
+                        {"Reverb", "R", 0x705FF0},
+                        {"dTape", "T", 0x0D7BFF},
+                        {"dBucket", "B", 0x00BDF0},
+                        {"Digital", "D", 0x03EFB6},
+                        {"Drum", "D", 0x19A65B},
+                        {"Oil Can", "O", 0x8BE450},
+                        {"Multitap", "M", 0xE4D550},
+                    },
+                .presetsPerBank = 2,
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},

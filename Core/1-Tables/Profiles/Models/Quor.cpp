@@ -15,7 +15,16 @@ const ModelProfile& quor()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Ramp",
+                .engines =
+                    {
+                        {"slow", "S", 0xA300F0},
+                        {"med", "M", 0x19A65B},
+                        {"fast", "F", 0xE4002B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},

@@ -15,7 +15,16 @@ const ModelProfile& ruvenna()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Type",
+                .engines =
+                    {
+                        {"Drum", "D", 0x00BDF0},
+                        {"Tape", "T", 0xF07B00},
+                        {"Studio", "S", 0x8BE450},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},

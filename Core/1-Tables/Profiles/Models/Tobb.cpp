@@ -15,7 +15,16 @@ const ModelProfile& tobb()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Type",
+                .engines =
+                    {
+                        {"24/96", "M", 0xA300F0},
+                        {"adm", "A", 0x19A65B},
+                        {"12 bit", "H", 0xE4002B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},

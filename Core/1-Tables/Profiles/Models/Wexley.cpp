@@ -15,7 +15,16 @@ const ModelProfile& wexley()
         .document = {},
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Tremolo Type",
+                .engines =
+                    {
+                        {"harm", "H", 0xA300F0},
+                        {"tube", "T", 0x19A65B},
+                        {"photo", "P", 0xE4002B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device = {},
