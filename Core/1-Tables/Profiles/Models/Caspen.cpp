@@ -27,7 +27,10 @@ const ModelProfile& caspen()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "1905",
+            },
     };
     return profile;
 }

@@ -72,7 +72,12 @@ const ModelProfile& cendral()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Cendral_1203",
+                .builtInIndex = true,
+                .lateSerialNumberBelow = 10409,
+            },
     };
     return profile;
 }

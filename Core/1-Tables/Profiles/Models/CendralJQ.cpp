@@ -48,7 +48,16 @@ const ModelProfile& cendralJQ()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "CendralJQ_1801",
+                .builtInIndex = true,
+                .indexName = "CendralJQ",
+                .oldestOffered = FirmwareFloor{.appMajor = 2, .appMinor = 12, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "cendraljq",
+                .needsOwnPort = true,
+                .rechunkFromRevision = 157,
+            },
     };
     return profile;
 }

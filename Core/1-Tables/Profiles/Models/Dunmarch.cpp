@@ -36,7 +36,13 @@ const ModelProfile& dunmarch()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Dunmarch_1702",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 23, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "(dunmarch)",
+            },
     };
     return profile;
 }

@@ -27,7 +27,10 @@ const ModelProfile& essendra()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Essendra_1903",
+            },
     };
     return profile;
 }

@@ -27,7 +27,10 @@ const ModelProfile& fennix()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Fennix_3001",
+            },
     };
     return profile;
 }

@@ -27,7 +27,13 @@ const ModelProfile& gallowby()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Gallowby_1301",
+                .dspVersion = true,
+                .sharedRecoveryLoader = 0x1341,
+                .portNamePattern = "(gallowby)|(recover)",
+            },
     };
     return profile;
 }

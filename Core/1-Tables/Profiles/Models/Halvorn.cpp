@@ -39,7 +39,11 @@ const ModelProfile& halvorn()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Halvorn_1305",
+                .dspVersion = true,
+            },
     };
     return profile;
 }

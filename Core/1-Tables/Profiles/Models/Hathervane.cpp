@@ -36,7 +36,12 @@ const ModelProfile& hathervane()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Hathervane_1901",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 24, .dspMajor = 0, .dspMinor = 0},
+            },
     };
     return profile;
 }

@@ -27,7 +27,10 @@ const ModelProfile& holm()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Holm_1902",
+            },
     };
     return profile;
 }

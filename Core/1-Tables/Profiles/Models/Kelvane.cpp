@@ -27,7 +27,12 @@ const ModelProfile& kelvane()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Kelvane_1502",
+                .euroRack = true,
+                .dspVersion = true,
+            },
     };
     return profile;
 }

@@ -35,7 +35,13 @@ const ModelProfile& lirra()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Lirra_1705",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 34, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "(lirra)",
+            },
     };
     return profile;
 }

@@ -36,7 +36,13 @@ const ModelProfile& moorvale()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Moorvale_1706",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 20, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "(moorvale)",
+            },
     };
     return profile;
 }

@@ -36,7 +36,12 @@ const ModelProfile& nimbrel()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Nimbrel_1701",
+                .builtInIndex = true,
+                .portNamePattern = "(nimbrel)",
+            },
     };
     return profile;
 }

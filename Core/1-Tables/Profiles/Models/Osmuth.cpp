@@ -38,7 +38,14 @@ const ModelProfile& osmuth()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Osmuth_1303",
+                .dspVersion = true,
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 33, .dspMajor = 1, .dspMinor = 33},
+                .portNamePattern = "(osmuth)",
+            },
     };
     return profile;
 }

@@ -27,7 +27,11 @@ const ModelProfile& ostrel()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Ostrel_1601",
+                .portNamePattern = "(ostrel)",
+            },
     };
     return profile;
 }

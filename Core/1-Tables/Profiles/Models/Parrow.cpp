@@ -72,7 +72,12 @@ const ModelProfile& parrow()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Parrow_1201",
+                .builtInIndex = true,
+                .lateSerialNumberBelow = 10808,
+            },
     };
     return profile;
 }

@@ -45,7 +45,13 @@ const ModelProfile& parrowJQ()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "1802",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 22, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "parrowjq",
+            },
     };
     return profile;
 }

@@ -36,7 +36,11 @@ const ModelProfile& quor()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Quor_1704",
+                .portNamePattern = "(quor)",
+            },
     };
     return profile;
 }

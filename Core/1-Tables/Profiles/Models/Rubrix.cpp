@@ -27,7 +27,12 @@ const ModelProfile& rubrix()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Rubrix_1501",
+                .euroRack = true,
+                .dspVersion = true,
+            },
     };
     return profile;
 }

@@ -36,7 +36,16 @@ const ModelProfile& ruvenna()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Ruvenna_1304",
+                .dspVersion = true,
+                .updatesLoader = true,
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 71, .dspMajor = 1, .dspMinor = 71},
+                .portNamePattern = "ruvenna",
+                .needsOwnPort = true,
+            },
     };
     return profile;
 }

@@ -27,7 +27,11 @@ const ModelProfile& superWendlePlus()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "1503",
+                .dspVersion = true,
+            },
     };
     return profile;
 }

@@ -73,7 +73,12 @@ const ModelProfile& tessaly()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Tessaly_1202",
+                .builtInIndex = true,
+                .lateSerialNumberBelow = 10309,
+            },
     };
     return profile;
 }

@@ -27,7 +27,13 @@ const ModelProfile& tindle()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Tindle_1302",
+                .dspVersion = true,
+                .sharedRecoveryLoader = 0x1341,
+                .portNamePattern = "(tindle)|(recover)",
+            },
     };
     return profile;
 }

@@ -27,7 +27,10 @@ const ModelProfile& tivik()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Tivik_1904",
+            },
     };
     return profile;
 }

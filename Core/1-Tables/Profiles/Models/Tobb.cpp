@@ -36,7 +36,13 @@ const ModelProfile& tobb()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Tobb_1703",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 26, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "(tobb)",
+            },
     };
     return profile;
 }

@@ -36,7 +36,13 @@ const ModelProfile& wexley()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Wexley_1707",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 21, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "(wexley)",
+            },
     };
     return profile;
 }
