@@ -9,7 +9,16 @@ const ModelProfile& cendral()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/cendral.json",
+                .editorLayout = "Core/6-Engine/Editor/KavrinthEditorsCendral.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DCendral.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/Kavrinth/DcBootControl.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Cendral",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},

@@ -9,7 +9,17 @@ const ModelProfile& cendralJQ()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/cendral_jq.json",
+                .stateTables = "Core/1-Tables/ParameterTables/CendralJQStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CendralJQEditor.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DCendralJQ.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/cendraljq/CendralJQInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "CendralJQ",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},

@@ -9,7 +9,17 @@ const ModelProfile& dunmarch()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/dunmarch.json",
+                .stateTables = "Core/1-Tables/ParameterTables/DunmarchStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutDunmarch.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DDunmarch.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/dunmarch/DunmarchInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Dunmarch",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},

@@ -9,7 +9,14 @@ const ModelProfile& halvorn()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/halvorn.json",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DHalvorn.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/halvorn/HalvornInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},

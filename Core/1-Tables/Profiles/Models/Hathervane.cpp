@@ -9,7 +9,17 @@ const ModelProfile& hathervane()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/hathervane.json",
+                .stateTables = "Core/1-Tables/ParameterTables/HathervaneStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutHathervane.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DHathervane.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/hathervane/HathervaneInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Hathervane",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},

@@ -9,7 +9,17 @@ const ModelProfile& lirra()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/lirra.json",
+                .stateTables = "Core/1-Tables/ParameterTables/LirraStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutLirra.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DLirra.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/lirra/LirraInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Lirra",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},

@@ -9,7 +9,17 @@ const ModelProfile& moorvale()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/moorvale.json",
+                .stateTables = "Core/1-Tables/ParameterTables/MoorvaleStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutMoorvale.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DMoorvale.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/moorvale/MoorvaleInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Moorvale",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},

@@ -9,7 +9,17 @@ const ModelProfile& nimbrel()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/nimbrel.json",
+                .stateTables = "Core/1-Tables/ParameterTables/NimbrelStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutNimbrel.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DNimbrel.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/nimbrel/NimbrelInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Nimbrel",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},

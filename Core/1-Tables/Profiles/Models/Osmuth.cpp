@@ -9,7 +9,17 @@ const ModelProfile& osmuth()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/osmuth.json",
+                .stateTables = "Core/1-Tables/ParameterTables/OsmuthStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutOsmuth.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DOsmuth.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/osmuth/OsmuthInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Osmuth",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},

@@ -9,7 +9,17 @@ const ModelProfile& quor()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/quor.json",
+                .stateTables = "Core/1-Tables/ParameterTables/QuorStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutQuor.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DQuor.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/quor/QuorInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Quor",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},

@@ -9,7 +9,17 @@ const ModelProfile& ruvenna()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/ruvenna.json",
+                .stateTables = "Core/1-Tables/ParameterTables/RuvennaStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutRuvenna.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DRuvenna.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/ruvenna/RuvennaInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Ruvenna",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},

@@ -9,7 +9,16 @@ const ModelProfile& tessaly()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/tessaly.json",
+                .editorLayout = "Core/6-Engine/Editor/KavrinthEditorsTessaly.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DTessaly.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/Kavrinth/DcBootControl.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Tessaly",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},

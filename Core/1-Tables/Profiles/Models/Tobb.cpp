@@ -9,7 +9,17 @@ const ModelProfile& tobb()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/tobb.json",
+                .stateTables = "Core/1-Tables/ParameterTables/TobbStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutTobb.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DTobb.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/tobb/TOBBInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Tobb",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},

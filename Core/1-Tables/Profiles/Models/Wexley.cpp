@@ -9,7 +9,17 @@ const ModelProfile& wexley()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/wexley.json",
+                .stateTables = "Core/1-Tables/ParameterTables/WexleyStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutWexley.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DWexley.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/wexley/WexleyInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Wexley",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},
