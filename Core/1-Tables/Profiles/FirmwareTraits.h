@@ -21,6 +21,13 @@ struct FirmwareTraits {
     // The application code its firmware reports, for a model whose code the
     // registry does not hold (the updater shows its picture by it); 0 for none.
     std::uint16_t unlistedCode = 0;
+    // Its firmware updater's plug-in, in its application and in its loader
+    // (the class's name in the plug-in factory's table); empty for none.
+    const char* plugin = "";
+    const char* loaderPlugin = "";
+    // Its loader's code, for a model whose loader code the registry does not
+    // hold; 0 for none.
+    std::uint16_t unlistedLoaderCode = 0;
     // A Eurorack module: the updater shows its power warning.
     bool euroRack = false;
     // Its firmware has a DSP part, whose version the updater reads and shows.

@@ -34,6 +34,8 @@ const ModelProfile& caspen()
         .firmware =
             {
                 .picture = "1905",
+                .plugin = "CaspenInterface",
+                .loaderPlugin = "CaspenBootInterface",
             },
     };
     return profile;

@@ -61,6 +61,8 @@ const ModelProfile& cendralJQ()
         .firmware =
             {
                 .picture = "CendralJQ_1801",
+                .plugin = "CendralJQInterface",
+                .loaderPlugin = "CendralJQBootInterface",
                 .builtInIndex = true,
                 .indexName = "CendralJQ",
                 .oldestOffered = FirmwareFloor{.appMajor = 2, .appMinor = 12, .dspMajor = 0, .dspMinor = 0},

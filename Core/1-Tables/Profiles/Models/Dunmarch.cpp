@@ -49,6 +49,8 @@ const ModelProfile& dunmarch()
         .firmware =
             {
                 .picture = "Dunmarch_1702",
+                .plugin = "DunmarchInterface",
+                .loaderPlugin = "DunmarchBootInterface",
                 .builtInIndex = true,
                 .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 23, .dspMajor = 0, .dspMinor = 0},
                 .portNamePattern = "(dunmarch)",

@@ -34,6 +34,9 @@ const ModelProfile& essendra()
         .firmware =
             {
                 .picture = "Essendra_1903",
+                .plugin = "EssendraInterface",
+                .loaderPlugin = "EssendraBootInterface",
+                .unlistedLoaderCode = 0x1943,
             },
     };
     return profile;

@@ -34,6 +34,8 @@ const ModelProfile& fennix()
         .firmware =
             {
                 .picture = "Fennix_3001",
+                .plugin = "FennixInterface",
+                .loaderPlugin = "FennixBootInterface",
             },
     };
     return profile;

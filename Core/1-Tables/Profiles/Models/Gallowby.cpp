@@ -34,6 +34,8 @@ const ModelProfile& gallowby()
         .firmware =
             {
                 .picture = "Gallowby_1301",
+                .plugin = "GallowbyInterface",
+                .loaderPlugin = "Boot13Interface",
                 .dspVersion = true,
                 .sharedRecoveryLoader = 0x1341,
                 .portNamePattern = "(gallowby)|(recover)",

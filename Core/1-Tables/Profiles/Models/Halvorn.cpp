@@ -49,6 +49,8 @@ const ModelProfile& halvorn()
         .firmware =
             {
                 .picture = "Halvorn_1305",
+                .plugin = "HalvornInterface",
+                .loaderPlugin = "Boot45Interface",
                 .dspVersion = true,
             },
     };

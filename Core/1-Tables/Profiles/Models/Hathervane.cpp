@@ -49,6 +49,8 @@ const ModelProfile& hathervane()
         .firmware =
             {
                 .picture = "Hathervane_1901",
+                .plugin = "HathervaneInterface",
+                .loaderPlugin = "HathervaneBootInterface",
                 .builtInIndex = true,
                 .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 24, .dspMajor = 0, .dspMinor = 0},
             },

@@ -34,6 +34,9 @@ const ModelProfile& holm()
         .firmware =
             {
                 .picture = "Holm_1902",
+                .plugin = "HOLMInterface",
+                .loaderPlugin = "HOLMBootInterface",
+                .unlistedLoaderCode = 0x1942,
             },
     };
     return profile;

@@ -34,6 +34,8 @@ const ModelProfile& kelvane()
         .firmware =
             {
                 .picture = "Kelvane_1502",
+                .plugin = "KelvaneInterface",
+                .loaderPlugin = "KelvaneBootInterface",
                 .euroRack = true,
                 .dspVersion = true,
             },

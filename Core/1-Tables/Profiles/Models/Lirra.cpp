@@ -48,6 +48,8 @@ const ModelProfile& lirra()
         .firmware =
             {
                 .picture = "Lirra_1705",
+                .plugin = "LirraInterface",
+                .loaderPlugin = "LirraBootInterface",
                 .builtInIndex = true,
                 .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 34, .dspMajor = 0, .dspMinor = 0},
                 .portNamePattern = "(lirra)",

@@ -49,6 +49,8 @@ const ModelProfile& moorvale()
         .firmware =
             {
                 .picture = "Moorvale_1706",
+                .plugin = "MoorvaleInterface",
+                .loaderPlugin = "MoorvaleBootInterface",
                 .builtInIndex = true,
                 .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 20, .dspMajor = 0, .dspMinor = 0},
                 .portNamePattern = "(moorvale)",

@@ -49,6 +49,8 @@ const ModelProfile& nimbrel()
         .firmware =
             {
                 .picture = "Nimbrel_1701",
+                .plugin = "NimbrelInterface",
+                .loaderPlugin = "NimbrelBootInterface",
                 .builtInIndex = true,
                 .portNamePattern = "(nimbrel)",
             },

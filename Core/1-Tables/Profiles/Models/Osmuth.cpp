@@ -51,6 +51,8 @@ const ModelProfile& osmuth()
         .firmware =
             {
                 .picture = "Osmuth_1303",
+                .plugin = "OsmuthInterface",
+                .loaderPlugin = "Boot43Interface",
                 .dspVersion = true,
                 .builtInIndex = true,
                 .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 33, .dspMajor = 1, .dspMinor = 33},

@@ -34,6 +34,8 @@ const ModelProfile& ostrel()
         .firmware =
             {
                 .picture = "Ostrel_1601",
+                .plugin = "OstrelInterface",
+                .loaderPlugin = "OstrelBootInterface",
                 .portNamePattern = "(ostrel)",
             },
     };

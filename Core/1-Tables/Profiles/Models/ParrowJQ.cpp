@@ -58,6 +58,8 @@ const ModelProfile& parrowJQ()
         .firmware =
             {
                 .picture = "1802",
+                .plugin = "CendralJQInterface",
+                .loaderPlugin = "CendralJQBootInterface",
                 .builtInIndex = true,
                 .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 22, .dspMajor = 0, .dspMinor = 0},
                 .portNamePattern = "parrowjq",

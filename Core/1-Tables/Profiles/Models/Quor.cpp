@@ -49,6 +49,8 @@ const ModelProfile& quor()
         .firmware =
             {
                 .picture = "Quor_1704",
+                .plugin = "QuorInterface",
+                .loaderPlugin = "QuorBootInterface",
                 .portNamePattern = "(quor)",
             },
     };

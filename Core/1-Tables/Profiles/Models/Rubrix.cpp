@@ -34,6 +34,8 @@ const ModelProfile& rubrix()
         .firmware =
             {
                 .picture = "Rubrix_1501",
+                .plugin = "RubrixInterface",
+                .loaderPlugin = "Boot15Interface",
                 .euroRack = true,
                 .dspVersion = true,
             },

@@ -49,6 +49,8 @@ const ModelProfile& ruvenna()
         .firmware =
             {
                 .picture = "Ruvenna_1304",
+                .plugin = "RuvennaInterface",
+                .loaderPlugin = "Boot44Interface",
                 .dspVersion = true,
                 .updatesLoader = true,
                 .builtInIndex = true,

@@ -34,6 +34,8 @@ const ModelProfile& superWendlePlus()
         .firmware =
             {
                 .picture = "1503",
+                .plugin = "WendleInterface",
+                .loaderPlugin = "WendleBootInterface",
                 .dspVersion = true,
             },
     };

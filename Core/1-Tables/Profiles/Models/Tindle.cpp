@@ -34,6 +34,7 @@ const ModelProfile& tindle()
         .firmware =
             {
                 .picture = "Tindle_1302",
+                .plugin = "TindleInterface",
                 .dspVersion = true,
                 .sharedRecoveryLoader = 0x1341,
                 .portNamePattern = "(tindle)|(recover)",

@@ -34,6 +34,8 @@ const ModelProfile& tivik()
         .firmware =
             {
                 .picture = "Tivik_1904",
+                .plugin = "TivikInterface",
+                .loaderPlugin = "TivikBootInterface",
             },
     };
     return profile;

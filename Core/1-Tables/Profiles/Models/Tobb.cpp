@@ -49,6 +49,8 @@ const ModelProfile& tobb()
         .firmware =
             {
                 .picture = "Tobb_1703",
+                .plugin = "TOBBInterface",
+                .loaderPlugin = "TOBBBootInterface",
                 .builtInIndex = true,
                 .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 26, .dspMajor = 0, .dspMinor = 0},
                 .portNamePattern = "(tobb)",

@@ -49,6 +49,8 @@ const ModelProfile& wexley()
         .firmware =
             {
                 .picture = "Wexley_1707",
+                .plugin = "WexleyInterface",
+                .loaderPlugin = "WexleyBootInterface",
                 .builtInIndex = true,
                 .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 21, .dspMajor = 0, .dspMinor = 0},
                 .portNamePattern = "(wexley)",

@@ -1,4 +1,5 @@
 #include "Profiles/ModelProfile.h"
+#include "Updater/plugins/PluginFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,30 @@ TEST(FirmwareTraits, TheQuirksOfOneOrAFewModelsAreTheirsAlone)
     EXPECT_EQ(DC::profileOf(DC::Parrow).firmware.lateSerialNumberBelow, 10808u);
     EXPECT_EQ(DC::profileOf(DC::CendralJQ).firmware.rechunkFromRevision, 157);
     EXPECT_STREQ(DC::profileOf(DC::CendralJQ).firmware.indexName, "CendralJQ");
+}
+
+TEST(FirmwareTraits, ThePluginFactoryMakesEachModelsPluginsForItsApplicationAndItsLoader)
+{
+    std::size_t named = 0;
+    for (const DC::ModelProfile* profile : DC::allProfiles())
+        named += (*profile->firmware.plugin != '\0') + (*profile->firmware.loaderPlugin != '\0');
+    // Every code of the families the pedals use, of applications and of loaders.
+    std::size_t served = 0;
+    for (std::uint32_t code = 0x1000; code <= 0x3FFF; ++code) {
+        const auto plugin = Updater::getDeviceInterfaceFromFidPid(code);
+        if (!plugin)
+            continue;
+        ++served;
+        const auto application = DC::DeviceTypes::DeviceTypeFromFidpid(code);
+        auto loader = DC::DeviceTypes::BootDeviceTypeFromFidpid(code);
+        for (const DC::ModelProfile* profile : DC::allProfiles())
+            if (profile->firmware.unlistedLoaderCode == code)
+                loader = profile->type;
+        EXPECT_TRUE(application != DC::None || loader != DC::None) << std::hex << code;
+        EXPECT_EQ(plugin->isBootcode(), application == DC::None) << std::hex << code;
+    }
+    EXPECT_EQ(served, 47u);
+    EXPECT_EQ(named, served);
 }
 
 } // namespace
