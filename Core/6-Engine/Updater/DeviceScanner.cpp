@@ -848,11 +848,11 @@ void DeviceScanner::connectionValidationCallback(double deltaTime, const std::ve
     }
     if (m[6] == 0x2F && awaited == ResponseType::Recovery) {
         if (auto device = firstDevice(list); device && m[8] == 0x13) {
+            // The shared recovery loader names the model it serves by its application's product byte.
+            const auto served = DC::DeviceTypes::DeviceTypeFromFidpid(0x1300u | m[10]);
             std::lock_guard devices(devicesMutex_);
-            if (m[10] == 2)
-                update(device->type, DC::Tindle);
-            else if (m[10] == 1)
-                update(device->type, DC::Gallowby);
+            if (DC::profileOf(served).firmware.sharedRecoveryLoader != 0)
+                update(device->type, served);
         }
         responseReceived(ResponseType::Recovery);
         return;
