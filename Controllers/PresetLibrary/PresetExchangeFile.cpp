@@ -11,6 +11,7 @@
 #include "Parsers/JSON_Parser.h"
 #include "Logger.h"
 #include "Models/DCPreset.h"
+#include "Profiles/ModelProfile.h"
 #include "Utils/StringFormatter.h"
 
 #include <sys/stat.h>
@@ -42,6 +43,17 @@ constexpr std::size_t kNameFirst = 626;
 constexpr std::size_t kNameEnd = 642;
 
 bool isKavrinth(std::uint16_t fidpid) { return MidiProtocol::isFamily(fidpid, MidiProtocol::Family::Kavrinth); }
+
+// What the model's parser does to a document before it reads it.
+bool fillsState(DC::DeviceType type) { return DC::profileOf(type).presets.fill == DC::PresetFill::StateMembers; }
+bool fillsChannels(DC::DeviceType type) { return DC::profileOf(type).presets.fill == DC::PresetFill::ChannelMembers; }
+
+// How the model's byte image holds its time (a float at the usual place for a
+// model without one).
+DC::PresetImageTraits imageOf(DC::DeviceType type)
+{
+    return DC::profileOf(type).presets.image.value_or(DC::PresetImageTraits{});
+}
 
 std::uint16_t fidpidOf(DC::DeviceType type)
 {
@@ -235,8 +247,8 @@ std::shared_ptr<Preset> presetOf(rapidjson::Value& document, std::string text, D
     const auto state = value.FindMember("state");
     if (state == value.MemberEnd())
         return nullptr;
-    // The Osmuth's parser fills in members of the state, and raises when it is not an object.
-    if (type == DC::Osmuth && !state->value.IsObject())
+    // A parser that fills in members of the state raises when it is not an object.
+    if (fillsState(type) && !state->value.IsObject())
         return nullptr;
     const auto& info = value.FindMember("info")->value;
     // A product that is text is one the caller has checked; the parser
@@ -259,9 +271,9 @@ std::shared_ptr<Preset> presetOf(rapidjson::Value& document, std::string text, D
 // parser) for any other.
 std::optional<std::shared_ptr<Preset>> plainJsonPreset(std::string_view text, DC::DeviceType type)
 {
-    // The parser of the CendralJQ rewrites its document first, and a JQ
-    // state's channels are not of the plain form.
-    if (type == DC::CendralJQ || type == DC::ParrowJQ)
+    // A parser that rewrites the channels of its document does so first, and
+    // a JQ state's channels are not of the plain form.
+    if (fillsChannels(type) || DC::DeviceTypes::isJQDevice(type))
         return std::nullopt;
     // A thread keeps its reader and the storage that it sized.
     thread_local CompactJson::Document kept;
@@ -288,7 +300,7 @@ std::optional<std::shared_ptr<Preset>> plainJsonPreset(std::string_view text, DC
     const auto* state = CompactJson::memberOf(value, "state");
     if (!state)
         return nullptr;
-    if (type == DC::Osmuth && !state->isObject())
+    if (fillsState(type) && !state->isObject())
         return nullptr;
     if (!name || !name->isString())
         return nullptr;
@@ -364,7 +376,7 @@ std::shared_ptr<Preset> jsonPreset(Bytes& message, DC::DeviceType type, bool& re
         // The document parsed above gives the preset as the parser would, for
         // every model whose parser does not rewrite the document before it
         // reads the engine: no second and third parse.
-        if (type != DC::CendralJQ)
+        if (!fillsChannels(type))
             return presetOf(document, std::move(text), type);
     }
     auto preset = JSON_Parser::parsePreset(text, type);
@@ -402,10 +414,12 @@ std::shared_ptr<Preset> legacyPreset(const Bytes& message, DC::DeviceType type, 
     bool cleaned = false;
     preset->setName(legacyName(data, cleaned), false);
     float time = 0;
-    if (type == DC::Cendral) {
-        time = static_cast<float>((data[69] << 14) + (data[70] << 7) + data[71]);
+    const auto image = imageOf(type);
+    const auto at = static_cast<std::size_t>(image.timeAt);
+    if (image.time == DC::ImageTime::IntegerGroups) {
+        time = static_cast<float>((data[at] << 14) + (data[at + 1] << 7) + data[at + 2]);
     } else {
-        time = getFloat(data, type == DC::Parrow ? 65 : 69);
+        time = getFloat(data, at);
         const int word = ((data[37] & 0x7F) << 7) | (data[38] & 0x7F);
         if (!(std::fabs(static_cast<float>(word) - time) <= 1.0f))
             time = static_cast<float>(word);
@@ -429,7 +443,7 @@ void appendPresetMessage(Bytes& bytes, const std::shared_ptr<Preset>& preset)
     const auto type = static_cast<DC::DeviceType>(preset->deviceType);
     const auto fidpid = fidpidOf(type);
     const int number = std::max(preset->number.load(), 0);
-    if (type != DC::Tessaly && type != DC::Parrow && type != DC::Cendral) {
+    if (!DC::profileOf(type).presets.image) {
         // Only 7-bit bytes may stand inside a system-exclusive message. The
         // documents the library keeps are 7-bit text already and go as they are.
         const auto document = preset->getJsonParameters();
@@ -457,13 +471,15 @@ void appendPresetMessage(Bytes& bytes, const std::shared_ptr<Preset>& preset)
     }
     if (image.size() < kImageSize)
         return;
-    if (type == DC::Cendral) {
+    const auto traits = imageOf(type);
+    const auto at = static_cast<std::size_t>(traits.timeAt);
+    if (traits.time == DC::ImageTime::IntegerGroups) {
         const auto t = static_cast<std::int64_t>(time);
-        image[69] = static_cast<std::uint8_t>((t >> 14) & 0x7F);
-        image[70] = static_cast<std::uint8_t>((t >> 7) & 0x7F);
-        image[71] = static_cast<std::uint8_t>(t & 0x7F);
+        image[at] = static_cast<std::uint8_t>((t >> 14) & 0x7F);
+        image[at + 1] = static_cast<std::uint8_t>((t >> 7) & 0x7F);
+        image[at + 2] = static_cast<std::uint8_t>(t & 0x7F);
     } else {
-        putFloat(image, type == DC::Parrow ? 65 : 69, time);
+        putFloat(image, at, time);
     }
     DC::LegacyPedal::appendExportFrame(bytes, fidpid, static_cast<std::uint16_t>(number), image);
 }

@@ -9,6 +9,7 @@
 #include "ModeControllerInfrastructure.h"
 #include "Updater/Network.h"
 #include "PlatformServices.h"
+#include "Profiles/ModelProfile.h"
 #include "Updater/Timing.h"
 #include "Utils/DroppedException.h"
 #include "Utils/ThreadPool.h"
@@ -160,15 +161,17 @@ struct StagingFolder {
 
 std::uint16_t displayModelCode(const DeviceInfo& device)
 {
-    if (device.type == DC::Tindle)
-        return 0x1302;
+    // A model that shares its recovery loader shows its own code, whichever of its codes it reports.
+    if (DC::profileOf(device.type).firmware.sharedRecoveryLoader != 0)
+        return static_cast<std::uint16_t>(DC::DeviceTypes::FidPidFromType(device.type));
     return static_cast<std::uint16_t>(device.getFidPid2Bytes() & 0xFF0F);
 }
 
 std::uint16_t lookupModelCode(const DeviceInfo& device)
 {
-    if (device.getFidPid2Bytes() == 0x1341 && device.type == DC::Tindle)
-        return 0x1302;
+    const auto loader = DC::profileOf(device.type).firmware.sharedRecoveryLoader;
+    if (loader != 0 && device.getFidPid2Bytes() == loader)
+        return static_cast<std::uint16_t>(DC::DeviceTypes::FidPidFromType(device.type));
     return static_cast<std::uint16_t>(device.getFidPid2Bytes() & 0xFF0F);
 }
 
@@ -254,7 +257,8 @@ struct CoreViewModel::Job {
     std::vector<File> files;
     std::string dfuName;
     DFUData dfu;
-    bool notRuvenna = true;
+    // The update carries the pedal's bootloader too.
+    bool updatesLoader = false;
     // The checked copies the flows program.
     std::vector<std::string> staged;
     std::shared_ptr<FinishConditionBase> guard;
@@ -869,8 +873,8 @@ bool CoreViewModel::performUpdateToLatestVersion()
             return false;
         const int fidpid = selectedDevice_->getFidPid2Bytes();
         job.esn = selectedDevice_->esn;
-        job.notRuvenna = fidpid != 0x1304 && fidpid != 0x1344;
-        if (!job.notRuvenna)
+        job.updatesLoader = DC::profileOfFidpid(static_cast<std::uint32_t>(fidpid)).firmware.updatesLoader;
+        if (job.updatesLoader)
             addBootVersionIfNeed(latestVersion_);
         for (const auto& [name, path] : latestVersion_->firmwareFiles) {
             if (isFirmwareFile(name)) {
@@ -1048,7 +1052,7 @@ void CoreViewModel::guardedJob(bool server, const std::function<void()>& job)
 void CoreViewModel::serverJob(Job job)
 {
     StagingFolder folder;
-    if (auto fault = stage(job, folder.path, !job.notRuvenna); !fault.empty()) {
+    if (auto fault = stage(job, folder.path, job.updatesLoader); !fault.empty()) {
         refuse(fault);
         return;
     }
@@ -1060,7 +1064,7 @@ void CoreViewModel::serverJob(Job job)
     }
     scanner().pause();
 
-    if (!job.notRuvenna && canOpen(job.dfu.path) &&
+    if (job.updatesLoader && canOpen(job.dfu.path) &&
         controller_->checkIsBootUpdateNeed(selectedDevice(), job.dfu.revision) && !bootStep(job, false)) {
         endJob();
         return;

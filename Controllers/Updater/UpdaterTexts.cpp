@@ -1,5 +1,6 @@
 #include "Controllers/Updater/UpdaterTexts.h"
 
+#include "Profiles/ModelProfile.h"
 #include "Registry/DeviceType.h"
 #include "Updater/DeviceInfo.h"
 
@@ -111,29 +112,23 @@ std::optional<std::string> dfuProgressText(float progress)
 
 bool badgeShown(long count, bool rightPanelAvailable) { return count >= 1 && rightPanelAvailable; }
 
-bool isEuroRack(unsigned code) { return code == 0x1501 || code == 0x1502; }
+namespace {
+// The firmware profile of the model whose application reports the code.
+const DC::FirmwareTraits& firmwareOf(unsigned code)
+{
+    return DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(code)).firmware;
+}
+} // namespace
+
+bool isEuroRack(unsigned code) { return firmwareOf(code).euroRack; }
 
 std::string deviceImageName(unsigned fidpid)
 {
-    struct Entry {
-        unsigned code;
-        const char* name;
-    };
-    static const Entry table[] = {
-        {0x1201, "Parrow_1201"},     {0x1202, "Tessaly_1202"},   {0x1203, "Cendral_1203"},
-        {0x1301, "Gallowby_1301"},   {0x1302, "Tindle_1302"},    {0x1303, "Osmuth_1303"},
-        {0x1304, "Ruvenna_1304"},    {0x1305, "Halvorn_1305"},   {0x1501, "Rubrix_1501"},
-        {0x1502, "Kelvane_1502"},    {0x1503, "1503"},           {0x1601, "Ostrel_1601"},
-        {0x1701, "Nimbrel_1701"},    {0x1702, "Dunmarch_1702"},  {0x1703, "Tobb_1703"},
-        {0x1704, "Quor_1704"},       {0x1705, "Lirra_1705"},     {0x1706, "Moorvale_1706"},
-        {0x1707, "Wexley_1707"},     {0x1801, "CendralJQ_1801"}, {0x1802, "1802"},
-        {0x1901, "Hathervane_1901"}, {0x1902, "Holm_1902"},      {0x1903, "Essendra_1903"},
-        {0x1904, "Tivik_1904"},      {0x1905, "1905"},           {0x1906, "Zephyl"},
-        {0x1907, "Zephyl"},          {0x3001, "Fennix_3001"},
-    };
-    for (const auto& entry : table)
-        if (entry.code == fidpid)
-            return entry.name;
+    if (DC::DeviceTypes::DeviceTypeFromFidpid(fidpid) != DC::None)
+        return firmwareOf(fidpid).picture;
+    for (const DC::ModelProfile* profile : DC::allProfiles())
+        if (profile->firmware.unlistedCode != 0 && profile->firmware.unlistedCode == fidpid)
+            return profile->firmware.picture;
     return {};
 }
 
@@ -149,14 +144,11 @@ DeviceRow listRow(const Updater::DeviceInfo& device)
     row.name = modelName(row.fidpid);
     row.isChained = device.isChained;
     row.isConnectionUnsupported = device.isConnectionUnsupported;
-    if (device.family == 0x13 && device.product == 0x41) {
-        if (device.type == DC::Tindle) {
-            row.name = "Tindle";
-            row.fidpid = 0x1302;
-        } else if (device.type == DC::Gallowby) {
-            row.name = "Gallowby";
-            row.fidpid = 0x1301;
-        }
+    // A recovery loader that models share is shown as the model it serves.
+    const auto loader = DC::profileOf(device.type).firmware.sharedRecoveryLoader;
+    if (loader != 0 && row.fidpid == loader) {
+        row.name = DC::DeviceTypes::getName(device.type, false);
+        row.fidpid = static_cast<std::uint16_t>(DC::DeviceTypes::FidPidFromType(device.type));
     }
     return row;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The tree's own checks (tools/include-loops.py, tools/screen-rooms.py,
-tools/json-parse-calls.py, tools/markdown-lists.py) on small trees written for
-each case: each fault they exist for fails them, and the tree beside it,
-without the fault, passes.
+tools/json-parse-calls.py, tools/markdown-lists.py, tools/model-branches.py)
+on small trees written for each case: each fault they exist for fails them,
+and the tree beside it, without the fault, passes.
 
     source-checks.py    (unittest's arguments after it)
 """
@@ -78,6 +78,31 @@ PAGES = {
         "~~~~\n```\nend. - still code\n```\n~~~~\n\n"
         "The flag `-g1`, the span `a.- b`, a dash - between words, well-known; 0-127 and x-1.\n"),
     "tools/sim/README.md": "| flag | what |\n|---|---|\n| `--late MS` | answers late |\n",
+}
+
+
+# A registry of three models, the profiles and the firmware loader that may
+# name them, and code elsewhere that names them only where it branches on none.
+MODELS = {
+    "Core/1-Tables/Registry/DeviceType.h": (
+        "enum DeviceType : std::int32_t {\n    None = -1,\n    Osmuth = 0,\n    Tobb = 1,\n    CendralJQ = 2,\n};\n"
+        "inline bool isTobb(DeviceType t) { return t == Tobb; }\n"),
+    "Core/1-Tables/Registry/DeviceType.cpp": (
+        "constexpr std::array<ModelRow, 3> models{{\n"
+        '    {"Osmuth", 0x1303, 0x1343, rgba(0xFFFFFFFF), ModelGroup::Compact},\n'
+        '    {"TOBB", 0x1703, 0x1743, rgba(0xEB80A4FF), ModelGroup::Compact},\n'
+        '    {"Cendral JQ", 0x1801, 0, rgba(0x00000000), ModelGroup::JQ},\n'
+        "}};\n"),
+    "Core/1-Tables/Profiles/Models/Tobb.cpp": "static const ModelProfile profile{.type = Tobb};\nbool b = x == DC::Tobb;\n",
+    "App/SystemLayer/dfu/Loader.cpp": "bool ours(int code) { return code == 0x1743; }\n",
+    "Core/3-Models/Models/Preset.cpp": (
+        "// Unlike the Tobb (0x1703), whose type == DC::Tobb here would be a branch:\n"
+        "bool fills(DC::DeviceType type) { return DC::profileOf(type).presets.fill == DC::PresetFill::StateMembers; }\n"
+        'void log() { write("type == DC::Osmuth, case DC::Tobb:"); write("TOBB"); }\n'
+        "int mask(int v) { return v == 0x00FF || v == 0x1702 || v == 0x1304 ? 1 : 0; }\n"
+        "int pick(DC::PresetFill f) { switch (f) { case DC::PresetFill::None: return 0; default: return 1; } }\n"
+        "DC::DeviceType sole() { return DC::Osmuth; }\n"),
+    "Controllers/Updater/Rows.cpp": "std::string name(unsigned code) { return DC::DeviceTypes::getName(code); }\n",
 }
 
 
@@ -229,6 +254,44 @@ class SourceChecks(unittest.TestCase):
                                 "tools/sim/README.md:4:"),
             "after a fence that closed": ("README.md", "```\ncode\n```\nDone.- Next\n", "README.md:25:"),
         })
+
+    def test_a_branch_on_a_model_outside_the_profiles_fails_however_it_is_spelled(self):
+        preset, rows = "Core/3-Models/Models/Preset.cpp", "Controllers/Updater/Rows.cpp"
+        self.check("model-branches.py", MODELS, {
+            "a comparison with a model": (preset, "bool a(DC::DeviceType t) { return t == DC::Osmuth; }\n",
+                                          preset + ":7: compares with the model Osmuth"),
+            "the model first, fully qualified": (preset, "bool b(int t) { return ::DC::DeviceType::kTobb != t; }\n",
+                                                 preset + ":7: compares with the model Tobb"),
+            "a comparison with a model code": (rows, "bool c(const D& d) { return d.getFidPid2Bytes() == 0x1801; }\n",
+                                               rows + ":2: compares with the model code 0x1801"),
+            "with a loader's code, first": (rows, "bool d(unsigned f) { return 0x1743u != f; }\n",
+                                            rows + ":2: compares with the model code 0x1743"),
+            "a case on a model": (preset, "int e(DC::DeviceType t) {\n    switch (t) {\n    case DC::CendralJQ:\n"
+                                          "        return 1;\n    default:\n        return 0;\n    }\n}\n",
+                                  preset + ":9: has a case on the model CendralJQ"),
+            "a case on a model code": (rows, "int f(int c) { switch (c) { case 0x1303: return 1; } return 0; }\n",
+                                       rows + ":2: has a case on the model code 0x1303"),
+            "a comparison with a model's name": (rows, 'bool g(const std::string& p) { return p == "Cendral JQ"; }\n',
+                                                 rows + ":2: compares with the model's name Cendral JQ"),
+        })
+
+    def test_with_tables_a_table_keyed_by_a_model_or_a_list_of_models_fails_too(self):
+        preset = "Core/3-Models/Models/Preset.cpp"
+        code, text = self.run_tool("model-branches.py", MODELS, "--tables")
+        self.assertEqual(code, 0, text)
+        self.assertIn("Core, Controllers, App: 0 branches on a model", text)
+        self.check("model-branches.py", MODELS, {
+            "keyed by a model code": (preset, "const std::map<int, Setup> setups{\n    {0x1703, setupTobb},\n};\n",
+                                      preset + ":8: keys a table by the model code 0x1703"),
+            "by a model, through a subscript": (preset, "void h() { engines[DC::Osmuth] = {}; }\n",
+                                                preset + ":7: keys a table by the model Osmuth"),
+            "a list of models": (preset, "const std::set<DC::DeviceType> few{DC::Tobb, DC::Osmuth};\n",
+                                 preset + ":7: keys a table by, or lists, the model Tobb"),
+        }, "--tables")
+        files = dict(MODELS)
+        files[preset] += "void h() { engines[DC::Osmuth] = {}; }\n"
+        code, text = self.run_tool("model-branches.py", files)
+        self.assertEqual(code, 0, text)
 
     @unittest.skipUnless(shutil.which("git"), "needs git")
     def test_in_a_work_tree_only_the_tracked_pages_are_read(self):

@@ -2,6 +2,7 @@
 
 #include "Parsers/Extracted/JSON_Parser_Legacy.h"
 #include "Parsers/JSON_Parser.h"
+#include "Profiles/ModelProfile.h"
 #include "Utils/DroppedException.h"
 
 #include <functional>
@@ -125,10 +126,10 @@ namespace {
 
 std::vector<std::shared_ptr<Preset>> DC::DeviceTypes::getDefaultPresetList(DeviceType type)
 {
-    if (type != DC::Osmuth)
+    if (!DC::profileOf(type).presets.builtInPresets)
         return {};
     return vector_map(OsmuthDefaultPresets(),
-                      [](const std::string& document) { return JSON_Parser::parsePreset(document, DC::Osmuth); });
+                      [type](const std::string& document) { return JSON_Parser::parsePreset(document, type); });
 }
 
 bool setBypassState(bool bypass) { return bypass; }
@@ -215,7 +216,7 @@ void Preset::updateImpulses(const std::string& first, const std::string& second)
 {
     std::lock_guard lock(mutex);
     settleDocumentLocked();
-    if (deviceType != DC::CendralJQ)
+    if (!DC::profileOf(static_cast<DC::DeviceType>(deviceType)).presets.impulses)
         return;
     ignoringErrors([&] { JSON_Parser::updateImpulsesInJson(jsonParameters, first, second); });
 }
@@ -313,9 +314,10 @@ Preset::Texts Preset::getImpulses() const
 {
     std::lock_guard lock(mutex);
     settleDocumentLocked();
-    if (deviceType != DC::CendralJQ)
+    const auto type = static_cast<DC::DeviceType>(deviceType);
+    if (!DC::profileOf(type).presets.impulses)
         return {};
-    return JSON_Parser::parsePresetStringsV3(jsonParameters, DC::CendralJQ);
+    return JSON_Parser::parsePresetStringsV3(jsonParameters, type);
 }
 
 PresetEngine Preset::getPresetEngine() const

@@ -8,6 +8,7 @@
 #include "Json/RapidJson.h"
 #include "Json/ValueAccess.h"
 #include "Models/DCPreset.h"
+#include "Profiles/ModelProfile.h"
 
 #include <algorithm>
 #include <array>
@@ -29,32 +30,17 @@ using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 const char* const kDataError = "JSONException:\nJSON_Parser_Legacy::dataFromJSON:\n";
 const char* const kTimeError = "JSONException:\nJSON_Parser_Legacy::parseTimeFromJSON:\n";
 
-int knobRow(DC::DeviceType type)
+// The byte image the model keeps its presets in; none for a model of JSON documents.
+const DC::PresetImageTraits* imageTraits(DC::DeviceType type)
 {
-    switch (type) {
-    case DC::Cendral:
-        return 0;
-    case DC::Tessaly:
-        return 1;
-    case DC::Parrow:
-        return 2;
-    default:
-        return -1;
-    }
+    const auto& image = DC::profileOf(type).presets.image;
+    return image ? &*image : nullptr;
 }
 
-const char* modelWord(DC::DeviceType type)
+int knobRow(DC::DeviceType type)
 {
-    switch (type) {
-    case DC::Tessaly:
-        return "Tessaly";
-    case DC::Parrow:
-        return "Parrow";
-    case DC::Cendral:
-        return "Cendral";
-    default:
-        return nullptr;
-    }
+    const auto* image = imageTraits(type);
+    return image ? image->knobRow : -1;
 }
 
 // A float from five 7-bit groups, most significant first (the first holds bits 28 to 31).
@@ -393,7 +379,7 @@ void sevenBitItems(const CompactValue& array, std::uint8_t* __restrict out, std:
 template <class V>
 float timeOf(const V& document, DC::DeviceType type)
 {
-    if (type == DC::Tessaly) {
+    if (const auto* image = imageTraits(type); image && image->documentTimeIsFloatBits) {
         const V* ti = memberOf(document, "time_int");
         const V* et = memberOf(document, "extra_time");
         if (!ti || !et || !isInt64(*ti) || !isInt64(*et))
@@ -525,15 +511,15 @@ void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset
     if (!preset)
         return;
     const auto type = static_cast<DC::DeviceType>(preset->deviceType);
-    const char* word = modelWord(type);
-    if (!word)
+    const DC::PresetImageTraits* traits = imageTraits(type);
+    if (!traits)
         return;
     if (image.size() < kLegacyImageMinimum)
         throw JSONException("JSONException:\nJSON_Parser_Legacy::parseLegacyPreset:\nimage of " +
                             std::to_string(image.size()) + " bytes is too short");
     const LegacyPresetLayout& layout = legacyLayout();
-    const int row = knobRow(type);
-    const int knobCount = type == DC::Tessaly ? 7 : 8;
+    const int row = traits->knobRow;
+    const int knobCount = traits->knobCount;
     const auto& b = image;
     const std::int32_t engine = b[layout.effectType.offset];
     const std::string name = preset->getName();
@@ -543,7 +529,7 @@ void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset
     out.key("info");
     out.startObject();
     out.key("product");
-    out.string(word);
+    out.string(traits->product);
     out.key("name");
     out.string(name);
     out.key("format");
@@ -580,22 +566,15 @@ void JSON_Parser_Legacy::parseLegacyPreset(const std::shared_ptr<Preset>& preset
     std::int64_t timeInteger = 0;
     std::int64_t timeInt = 0;
     std::int64_t extraTime = 0;
-    if (type == DC::Cendral) {
-        const std::int64_t t = b[69] * 16384 + b[70] * 128 + b[71];
-        time = static_cast<float>(t);
-        timeInteger = t;
-        timeInt = t;
-        extraTime = b[72] * 128 + b[73];
-    } else if (type == DC::Parrow) {
-        time = floatFromGroups(b, layout.parrow.time.offset);
-        timeInteger = truncatedTime(time);
-        timeInt = b[65] * 16384 + b[66] * 128 + b[67];
-        extraTime = b[68] * 128 + b[69];
+    const auto at = static_cast<std::size_t>(traits->timeAt);
+    timeInt = b[at] * 16384 + b[at + 1] * 128 + b[at + 2];
+    extraTime = b[at + 3] * 128 + b[at + 4];
+    if (traits->time == DC::ImageTime::IntegerGroups) {
+        time = static_cast<float>(timeInt);
+        timeInteger = timeInt;
     } else {
-        time = floatFromGroups(b, layout.tessaly.time.offset);
+        time = floatFromGroups(b, at);
         timeInteger = truncatedTime(time);
-        timeInt = b[69] * 16384 + b[70] * 128 + b[71];
-        extraTime = b[72] * 128 + b[73];
     }
     // The image's time, then the caller's, as setTime would write them.
     applyTime(time, timeInteger, timeInt, extraTime);
@@ -701,7 +680,8 @@ float JSON_Parser_Legacy::getPresetTime(const Preset& preset)
     try {
         rapidjson::Document document;
         parseObject(document, text);
-        if (preset.deviceType == DC::Tessaly) {
+        if (const auto* image = imageTraits(static_cast<DC::DeviceType>(preset.deviceType));
+            image && image->documentTimeIsFloatBits) {
             const Value& ti = need(document, "time_int");
             const Value& et = need(document, "extra_time");
             if (!ti.IsInt64() || !et.IsInt64())

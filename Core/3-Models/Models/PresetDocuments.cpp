@@ -5,6 +5,7 @@
 #include "Parsers/Extracted/JSON_Parser_Legacy.h"
 #include "Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
+#include "Profiles/ModelProfile.h"
 #include "Utils/StringFormatter.h"
 
 namespace {
@@ -36,6 +37,12 @@ bool numbersToWords(Value& value, const char* member, const std::map<std::int32_
     return changed;
 }
 
+// The model's documents have their channels rewritten and their settings' numbers made words.
+bool fillsChannels(std::int32_t type)
+{
+    return DC::profileOf(static_cast<DC::DeviceType>(type)).presets.fill == DC::PresetFill::ChannelMembers;
+}
+
 void applyCendralJQWords(Preset& preset)
 {
     const StatesReverseMap* reverse = &CendralJQStates::statesReverseMaps();
@@ -59,10 +66,16 @@ std::shared_ptr<Preset> parsePresetUnchecked(const std::string& text, DC::Device
         throw JSONException("Empty JSON string provided.");
     std::string working = text;
     std::vector<std::string> filledIn;
-    if (type == DC::Osmuth)
+    switch (DC::profileOf(type).presets.fill) {
+    case DC::PresetFill::StateMembers:
         working = addMissingParamsOsmuth(text, &filledIn);
-    else if (type == DC::CendralJQ)
+        break;
+    case DC::PresetFill::ChannelMembers:
         working = addMissingParamsCendralJQ(text);
+        break;
+    case DC::PresetFill::None:
+        break;
+    }
 
     rapidjson::Document document;
     JsonDepth::parse(document, working.c_str());
@@ -90,7 +103,7 @@ std::shared_ptr<Preset> parsePresetUnchecked(const std::string& text, DC::Device
         preset->engine = 0;
         preset->isBlank = true;
         preset->number = leadingNumber(firstName);
-        if (preset->deviceType == DC::CendralJQ)
+        if (fillsChannels(preset->deviceType))
             applyCendralJQWords(*preset);
         return preset;
     }
@@ -107,7 +120,7 @@ std::shared_ptr<Preset> parsePresetUnchecked(const std::string& text, DC::Device
     preset->engine = parseEngine(value["state"], static_cast<DC::DeviceType>(preset->deviceType));
     preset->number = leadingNumber(firstName);
     preset->setMembersFilledIn(std::move(filledIn));
-    if (preset->deviceType == DC::CendralJQ)
+    if (fillsChannels(preset->deviceType))
         applyCendralJQWords(*preset);
     return preset;
 }

@@ -2,18 +2,13 @@
 
 #include "Models/DCPreset.h"
 #include "Models/PedalPreset.h"
+#include "Profiles/ModelProfile.h"
 #include "Utils/DCChrono.h"
 
 #include <cstdlib>
 
 using Snapshot = PedalHistoryObserver::Snapshot;
 using Slots = PedalHistoryObserver::Slots;
-
-namespace {
-
-bool isKavrinthModel(DC::DeviceType type) { return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral; }
-
-} // namespace
 
 void PedalHistoryObserver::setDevice(DC::DeviceType type, bool isVirtual)
 {
@@ -27,11 +22,9 @@ std::string PedalHistoryObserver::presetNumberToString(std::int32_t number) cons
     std::lock_guard lock(mMutex);
     if (mDeviceType == DC::None)
         return "#--";
-    const bool large = isKavrinthModel(mDeviceType) || DC::DeviceTypes::isJQDevice(mDeviceType);
-    if (large) {
+    if (const int k = DC::profileOf(mDeviceType).presets.presetsPerBank; k > 0) {
         if (number < 0)
             return "-";
-        const int k = mDeviceType == DC::Cendral ? 3 : 2;
         return "#" + std::to_string(number / k) + static_cast<char>('A' + number % k);
     }
     return std::string("#") + (number < 10 ? "0" : "") + std::to_string(number);
@@ -77,7 +70,7 @@ std::size_t PedalHistoryObserver::storeLocked(PedalHistoryModel& entry, const Sn
     entry.uuid = CoreTypes::generateUUID();
     mSnapshots[entry.uuid.getString()] = parameters;
     // A JSON-protocol pedal's zero point is never overwritten.
-    const std::int64_t lowest = mIsVirtual || isKavrinthModel(mDeviceType) ? 0 : 1;
+    const std::int64_t lowest = mIsVirtual || DC::DeviceTypes::isKavrinthDevice(mDeviceType) ? 0 : 1;
     if (position >= lowest && position < static_cast<std::int64_t>(mEntries.size())) {
         auto& old = mEntries[static_cast<std::size_t>(position)];
         mSnapshots.erase(old.uuid.getString());

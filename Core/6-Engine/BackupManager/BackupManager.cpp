@@ -8,6 +8,7 @@
 #include "Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 #include "Models/PresetEngine.h"
+#include "Profiles/ModelProfile.h"
 #include "Utils/Analytic/MixPanel.h"
 #include "Utils/SafeWrite.h"
 #include "Utils/ThreadPool.h"
@@ -79,8 +80,6 @@ Value presetsListObject(const std::shared_ptr<Backup>& backup, Allocator& alloca
     }
     return list;
 }
-
-bool isKavrinthModel(DC::DeviceType type) { return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral; }
 
 } // namespace
 
@@ -539,7 +538,7 @@ void BackupManager::addPresetsToBackupNode(const std::shared_ptr<Backup>& backup
         preset->setName(presetName, false);
         preset->deviceType = type;
         const std::string& presetText = backup->data->presets[number];
-        if (isKavrinthModel(type)) {
+        if (DC::profileOf(type).presets.image) {
             try {
                 JSON_Parser_Legacy::parseLegacyPreset(preset, BackupMapper::bytesFromHexText(presetText));
             } catch (...) {

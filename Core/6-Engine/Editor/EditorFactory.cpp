@@ -1,7 +1,9 @@
 #include "Editor/EditorFactory.h"
 
 #include "DeviceManager/Device/BaseDevice.h"
+#include "Profiles/ModelProfile.h"
 
+#include <string_view>
 #include <utility>
 
 namespace Editor {
@@ -9,39 +11,31 @@ namespace Editor {
 namespace {
 
 struct LayoutRow {
-    std::uint32_t fidpid;
+    const char* name;
     LayoutFunction layout;
 };
 
-// Every model that has an editor, by fidpid. A model whose layout is not
-// written yet has its row with no function, and gets the empty editor.
+// Every editor layout, by the name a model's profile gives it.
 const std::vector<LayoutRow>& layoutTable()
 {
     static const auto& table = *new std::vector<LayoutRow>{
-        {0x1201, setupParrow},     // Parrow
-        {0x1202, setupTessaly},    // Tessaly
-        {0x1203, setupCendral},    // Cendral
-        {0x1303, setupOsmuth},     // Osmuth
-        {0x1304, setupRuvenna},    // Ruvenna
-        {0x1701, setupNimbrel},    // Nimbrel
-        {0x1702, setupDunmarch},   // Dunmarch
-        {0x1703, setupTobb},       // Tobb
-        {0x1704, setupQuor},       // Quor
-        {0x1705, setupLirra},      // Lirra
-        {0x1706, setupMoorvale},   // Moorvale
-        {0x1707, setupWexley},     // Wexley
-        {0x1801, &setupCendralJQ}, // Cendral JQ
-        {0x1802, &setupParrowJQ},  // Parrow JQ
-        {0x1901, setupHathervane}, // Hathervane
+        {"Parrow", setupParrow},        {"Tessaly", setupTessaly},    {"Cendral", setupCendral},
+        {"Osmuth", setupOsmuth},        {"Ruvenna", setupRuvenna},    {"Nimbrel", setupNimbrel},
+        {"Dunmarch", setupDunmarch},    {"Tobb", setupTobb},          {"Quor", setupQuor},
+        {"Lirra", setupLirra},          {"Moorvale", setupMoorvale},  {"Wexley", setupWexley},
+        {"CendralJQ", &setupCendralJQ}, {"ParrowJQ", &setupParrowJQ}, {"Hathervane", setupHathervane},
     };
     return table;
 }
 
-// The layout of a fidpid; empty when the model has none.
+// The layout of the model that reports the fidpid; empty when the model has none.
 LayoutFunction layoutFor(std::uint32_t fidpid)
 {
+    const std::string_view name = DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid)).files.editor;
+    if (name.empty())
+        return nullptr;
     for (const auto& row : layoutTable())
-        if (row.fidpid == fidpid)
+        if (row.name == name)
             return row.layout;
     return nullptr;
 }

@@ -1,6 +1,9 @@
 #include "Editor/EditorFactoryCapabilities.h"
 
+#include "Profiles/ModelProfile.h"
 #include "Registry/DeviceType.h"
+
+#include <string_view>
 
 namespace {
 
@@ -29,19 +32,37 @@ std::shared_ptr<IValueMappingStrategy> parrowJQStrategy(const std::string& param
     return std::make_shared<DirectMappingStrategy>();
 }
 
+// The editor layouts whose values map through strategies of their own, by
+// the name a model's profile gives its layout; every other maps directly.
+struct LayoutStrategy {
+    const char* layout;
+    std::shared_ptr<IValueMappingStrategy> (*factory)(const std::string& parameterName);
+};
+constexpr LayoutStrategy layoutStrategies[] = {
+    {"CendralJQ", &cendralJQStrategy},
+    {"ParrowJQ", &parrowJQStrategy},
+};
+
+// The editor layout of the model the pedal's name (as a pedal or as a virtual one) is; empty for none.
+std::string_view layoutNamed(const std::string& displayName)
+{
+    for (const DC::ModelProfile* profile : DC::allProfiles())
+        if (isNameOf(displayName, profile->type))
+            return profile->files.editor;
+    return {};
+}
+
 } // namespace
 
 std::shared_ptr<PedalDeviceCapabilities> PedalDeviceCapabilities::createForDevice(const std::string& displayName)
 {
     auto capabilities = std::make_shared<PedalDeviceCapabilities>();
-    if (isNameOf(displayName, DC::CendralJQ)) {
-        capabilities->mappingStrategyFactory = &cendralJQStrategy;
-        capabilities->specialParameters = {"[1]type", "[2]type"};
-    } else if (isNameOf(displayName, DC::ParrowJQ)) {
-        capabilities->mappingStrategyFactory = &parrowJQStrategy;
-        capabilities->specialParameters = {"[1]type", "[2]type"};
-    } else {
-        capabilities->mappingStrategyFactory = &directStrategy;
-    }
+    capabilities->mappingStrategyFactory = &directStrategy;
+    const auto layout = layoutNamed(displayName);
+    for (const auto& [name, factory] : layoutStrategies)
+        if (!layout.empty() && layout == name) {
+            capabilities->mappingStrategyFactory = factory;
+            capabilities->specialParameters = {"[1]type", "[2]type"};
+        }
     return capabilities;
 }

@@ -7,6 +7,7 @@
 #include "DeviceInfo.h"
 #include "DeviceScanner.h"
 #include "PeerWatch.h"
+#include "Profiles/ModelProfile.h"
 #include "Ports.h"
 #include "Timing.h"
 #include "import/MidiFile.h"
@@ -280,7 +281,9 @@ bool FwUpdateViewController::doJQUpdate(const std::vector<std::string>& paths, c
     _esn = esn;
     deviceWentAway_ = false;
     unsentParts_.clear();
-    const bool rechunk = _jqFidpid == 0x1801 && _revisions[0].ordinal() >= 157;
+    const int rechunkFrom = DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(static_cast<std::uint32_t>(_jqFidpid)))
+                                .firmware.rechunkFromRevision;
+    const bool rechunk = rechunkFrom > 0 && _revisions[0].ordinal() >= rechunkFrom;
     // The flag outlives the call: a late cancel finds it and changes nothing.
     // The state machine's cancel reaches the flow as well.
     const auto cancelled = std::make_shared<std::atomic<bool>>(false);

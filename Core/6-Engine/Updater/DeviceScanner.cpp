@@ -1,5 +1,6 @@
 #include "DeviceScanner.h"
 
+#include "Profiles/ModelProfile.h"
 #include "Timing.h"
 #include "Utils/StringFormatter.h"
 #include "Utils/ThreadPool.h"
@@ -47,22 +48,11 @@ bool isSkippedPort(const std::string& name)
 
 std::map<DC::DeviceType, std::string> makePortNamePatterns()
 {
-    return {
-        {DC::Ruvenna, "ruvenna"},
-        {DC::Osmuth, "(osmuth)"},
-        {DC::Nimbrel, "(nimbrel)"},
-        {DC::Wexley, "(wexley)"},
-        {DC::Quor, "(quor)"},
-        {DC::Dunmarch, "(dunmarch)"},
-        {DC::Tobb, "(tobb)"},
-        {DC::Lirra, "(lirra)"},
-        {DC::Moorvale, "(moorvale)"},
-        {DC::Tindle, "(tindle)|(recover)"},
-        {DC::Gallowby, "(gallowby)|(recover)"},
-        {DC::Ostrel, "(ostrel)"},
-        {DC::CendralJQ, "cendraljq"},
-        {DC::ParrowJQ, "parrowjq"},
-    };
+    std::map<DC::DeviceType, std::string> patterns;
+    for (const DC::ModelProfile* profile : DC::allProfiles())
+        if (*profile->firmware.portNamePattern)
+            patterns[profile->type] = profile->firmware.portNamePattern;
+    return patterns;
 }
 
 std::vector<std::uint8_t> deviceQuery(std::uint8_t family, std::uint8_t product,
@@ -90,23 +80,19 @@ DC::DeviceType modelOf(int fidpid)
 
 // ---- port records ----
 
-const std::map<int, std::uint32_t>& MidiPortData::oldFirmwareThresholds()
-{
-    static const std::map<int, std::uint32_t> thresholds{{0x1201, 10808}, {0x1202, 10309}, {0x1203, 10409}};
-    return thresholds;
-}
-
 bool MidiPortData::isOldESN() const
 {
     const auto zero = [](char c) { return c == 0 || c == '0'; };
     if (zero(versionMajor) && zero(versionMinorTens) && zero(versionMinorUnits))
         return false;
-    const auto threshold = oldFirmwareThresholds().find(fidpid());
-    if (threshold == oldFirmwareThresholds().end())
+    const std::uint32_t below =
+        DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(static_cast<std::uint32_t>(fidpid())))
+            .firmware.lateSerialNumberBelow;
+    if (below == 0)
         return false;
     const auto digit = [](char c) { return static_cast<std::uint32_t>(static_cast<unsigned char>(c) - '0'); };
     const std::uint32_t v = digit(versionMajor) * 10000u + digit(versionMinorTens) * 100u + digit(versionMinorUnits);
-    return v < threshold->second;
+    return v < below;
 }
 
 namespace {
@@ -862,11 +848,11 @@ void DeviceScanner::connectionValidationCallback(double deltaTime, const std::ve
     }
     if (m[6] == 0x2F && awaited == ResponseType::Recovery) {
         if (auto device = firstDevice(list); device && m[8] == 0x13) {
+            // The shared recovery loader names the model it serves by its application's product byte.
+            const auto served = DC::DeviceTypes::DeviceTypeFromFidpid(0x1300u | m[10]);
             std::lock_guard devices(devicesMutex_);
-            if (m[10] == 2)
-                update(device->type, DC::Tindle);
-            else if (m[10] == 1)
-                update(device->type, DC::Gallowby);
+            if (DC::profileOf(served).firmware.sharedRecoveryLoader != 0)
+                update(device->type, served);
         }
         responseReceived(ResponseType::Recovery);
         return;
@@ -951,7 +937,9 @@ void DeviceScanner::identityReply(const std::vector<std::uint8_t>& m, const std:
             if (!device) {
                 device = std::make_shared<DeviceInfo>(target->connection);
             } else {
-                if (device->connection && device->connection->kind == 1 && (fidpid == 0x1801 || fidpid == 0x1304))
+                if (device->connection && device->connection->kind == 1 &&
+                    DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(static_cast<std::uint32_t>(fidpid)))
+                        .firmware.needsOwnPort)
                     update(device->isConnectionUnsupported, true);
                 update(device->online, true);
             }

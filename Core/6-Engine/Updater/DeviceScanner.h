@@ -45,7 +45,6 @@ struct MidiPortData {
     // The firmware of a Kavrinth-platform model is old enough to answer its
     // serial-number request late.
     bool isOldESN() const;
-    static const std::map<int, std::uint32_t>& oldFirmwareThresholds();
 
     std::shared_ptr<DeviceInfo> device;
     std::shared_ptr<MidiConnection> connection;

@@ -153,7 +153,8 @@ int FirmwareUpdater::downloadDFU(const std::string& path)
     if (path.empty())
         return ResultFailed;
     const auto download = Platform::dfu();
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const int attempts = Timing::current().dfuAttempts;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         // Each attempt tells anew whether it touched the device's memory.
         dfu_global::memoryWasErased = false;
         if (download && download(path) == 0)

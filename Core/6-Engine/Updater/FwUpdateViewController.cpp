@@ -40,7 +40,7 @@ std::shared_ptr<DeviceInfo> FwUpdateViewController::lookUpAndHold()
 {
     // A bus reset in the round under way while the record was read drops it
     // with its connection; the scanner lists the device afresh after it.
-    constexpr int attempts = 3;
+    const int attempts = Timing::current().holdLookups;
     std::shared_ptr<DeviceInfo> device;
     for (int i = 0; i < attempts; ++i) {
         scanner().resume();

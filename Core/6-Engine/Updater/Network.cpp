@@ -1,5 +1,6 @@
 #include "Updater/Network.h"
 
+#include "Profiles/ModelProfile.h"
 #include "Registry/DeviceType.h"
 #include "Registry/UUID.h"
 #include "DefaultFolderProvider.h"
@@ -444,12 +445,15 @@ std::atomic<std::shared_ptr<Network>>& current()
 }
 } // namespace
 
-const std::map<unsigned int, std::string> Network::internalTestTable = {
-    {0x1201, "1201_idx.ini"}, {0x1202, "1202_idx.ini"}, {0x1203, "1203_idx.ini"}, {0x1303, "1303_idx.ini"},
-    {0x1304, "1304_idx.ini"}, {0x1901, "1901_idx.ini"}, {0x1801, "1801_idx.ini"}, {0x1802, "1802_idx.ini"},
-    {0x1701, "1701_idx.ini"}, {0x1702, "1702_idx.ini"}, {0x1703, "1703_idx.ini"}, {0x1705, "1705_idx.ini"},
-    {0x1706, "1706_idx.ini"}, {0x1707, "1707_idx.ini"},
-};
+std::string Network::builtInIndexFile(unsigned int fidpid)
+{
+    const auto type = DC::DeviceTypes::DeviceTypeFromFidpid(fidpid);
+    if (!DC::profileOf(type).firmware.builtInIndex)
+        return {};
+    char name[24];
+    std::snprintf(name, sizeof name, "%04x_idx.ini", fidpid);
+    return name;
+}
 
 std::shared_ptr<Network> Network::startNetwork()
 {
@@ -484,22 +488,14 @@ std::string Network::getServerPath()
 
 std::optional<Version> Network::getMinimumFWVersion(unsigned int fidpid)
 {
-    struct Minimum {
-        int appMajor, appMinor, dspMajor, dspMinor;
-    };
-    static const std::map<unsigned int, Minimum> minimums = {
-        {0x1304, {1, 71, 1, 71}}, {0x1303, {1, 33, 1, 33}}, {0x1702, {1, 23, 0, 0}}, {0x1703, {1, 26, 0, 0}},
-        {0x1705, {1, 34, 0, 0}},  {0x1706, {1, 20, 0, 0}},  {0x1707, {1, 21, 0, 0}}, {0x1801, {2, 12, 0, 0}},
-        {0x1802, {1, 22, 0, 0}},  {0x1901, {1, 24, 0, 0}},
-    };
-    const auto found = minimums.find(fidpid);
-    if (found == minimums.end())
+    const auto& oldest = DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid)).firmware.oldestOffered;
+    if (!oldest)
         return std::nullopt;
     Version minimum;
-    minimum.appRevision.major = found->second.appMajor;
-    minimum.appRevision.minor = found->second.appMinor;
-    minimum.dspRevision.major = found->second.dspMajor;
-    minimum.dspRevision.minor = found->second.dspMinor;
+    minimum.appRevision.major = oldest->appMajor;
+    minimum.appRevision.minor = oldest->appMinor;
+    minimum.dspRevision.major = oldest->dspMajor;
+    minimum.dspRevision.minor = oldest->dspMinor;
     return minimum;
 }
 
@@ -508,9 +504,8 @@ std::string Network::indexAddress(const std::string& server, unsigned int fidpid
     const auto type = DC::DeviceTypes::DeviceTypeFromFidpid(fidpid);
     if (type == DC::DeviceType::None)
         return {};
-    std::string name = DC::DeviceTypes::getName(type, false);
-    if (fidpid == 0x1801)
-        std::erase_if(name, [](unsigned char c) { return std::isspace(c) != 0; });
+    const char* indexName = DC::profileOf(type).firmware.indexName;
+    const std::string name = *indexName ? indexName : DC::DeviceTypes::getName(type, false);
     const std::uint32_t keyValue = ((fidpid & 0xFF00u) << 8) | (fidpid & 0xFFu);
     const std::string key = DcHostKeyTools::createHostKey(name, keyValue);
     const std::string raw = server + "/" + name + "." + key + "/idx" + idx_version + ".ini";
@@ -594,10 +589,10 @@ namespace {
 std::shared_ptr<Version> builtInVersion(unsigned int fidpid, bool& readable)
 {
     readable = false;
-    const auto file = Network::internalTestTable.find(fidpid);
-    if (file == Network::internalTestTable.end())
+    const std::string file = Network::builtInIndexFile(fidpid);
+    if (file.empty())
         return {};
-    const auto text = Network::Infrastructure::getLocal(file->second);
+    const auto text = Network::Infrastructure::getLocal(file);
     if (!text)
         return {};
     readable = true;

@@ -47,8 +47,8 @@ class Network {
 public:
     // The index generation in the index file's name.
     static constexpr const char* idx_version = "2.2";
-    // The built-in fallback index per fidpid.
-    static const std::map<unsigned int, std::string> internalTestTable;
+    // The name of the model's built-in fallback index; empty for none.
+    static std::string builtInIndexFile(unsigned int fidpid);
     // Where the model folders lie in the cache folder.
     static constexpr const char* cacheRoot = "Velmora/Updater/V2";
     static constexpr int cacheGeneration = 3;

@@ -170,9 +170,10 @@ bool Programmer::programDevice(const std::shared_ptr<DeviceInfo>& device, std::v
     if (!checkFiles(device, files, local))
         return false;
 
+    const Timing timing = Timing::current();
     for (const auto& path : files) {
         bool result = false;
-        for (int attempt = 0; attempt < 3 && !result && !_cancelled && !interrupted(); ++attempt) {
+        for (int attempt = 0; attempt < timing.fileAttempts && !result && !_cancelled && !interrupted(); ++attempt) {
             auto messages = loadFirmwareMessages(path);
             if (messages.empty())
                 break;
@@ -182,7 +183,7 @@ bool Programmer::programDevice(const std::shared_ptr<DeviceInfo>& device, std::v
             if (messages.back().size() == 7)
                 messages.pop_back();
             if (device->family == 0x17) {
-                for (int run = 0; run < 3 && !result && !_cancelled && !interrupted(); ++run)
+                for (int run = 0; run < timing.family17Runs && !result && !_cancelled && !interrupted(); ++run)
                     result = programmingLoopFamily17(device, messages);
             } else {
                 result = programmingLoop(device, messages);

@@ -26,6 +26,10 @@ struct Timing {
     // is taken for gone.
     int messageAttempts = 25;
     ms retryPause{25};
+    // The programmer's attempts at one firmware file, and, for the compact
+    // pedals of family 0x17, its runs of the programming loop within each.
+    int fileAttempts = 3;
+    int family17Runs = 3;
     // The wait for an output port's lock.
     ms portLock{400};
 
@@ -36,6 +40,8 @@ struct Timing {
     ms dfuSearchWait{100};
     ms dfuDetachDelay{5000};
     ms dfuManifestPoll{1000};
+    // The attempts at the whole DFU download.
+    int dfuAttempts = 3;
 
     // The Kavrinth bootloader's reply limits (ms), pauses and counts, which
     // the JQ flow shares for its acknowledged writes.
@@ -73,6 +79,9 @@ struct Timing {
     // step, and the pause after each that did not find it.
     int deviceReturnAttempts = 20;
     ms deviceReturnPause{1000};
+    // The look-ups of a device to hold for a flow: a bus reset in the scan
+    // round under way drops the record read, which the next round lists afresh.
+    int holdLookups = 3;
 
     // The update flows' fixed waits (between messages, around loader
     // switches, after restarts) run for their length times this factor.

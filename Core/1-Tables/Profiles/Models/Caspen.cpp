@@ -9,7 +9,11 @@ const ModelProfile& caspen()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/caspen/CaspenInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},
@@ -27,7 +31,12 @@ const ModelProfile& caspen()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "1905",
+                .plugin = "CaspenInterface",
+                .loaderPlugin = "CaspenBootInterface",
+            },
     };
     return profile;
 }

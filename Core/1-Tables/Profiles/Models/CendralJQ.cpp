@@ -11,7 +11,17 @@ const ModelProfile& cendralJQ()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/cendral_jq.json",
+                .stateTables = "Core/1-Tables/ParameterTables/CendralJQStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CendralJQEditor.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DCendralJQ.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/cendraljq/CendralJQInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "CendralJQ",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document =
@@ -26,7 +36,28 @@ const ModelProfile& cendralJQ()
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "TYPE",
+                .engines =
+                    {
+                        {"Impulse", "I", 0xF07B00},
+                        {"Cloud", "C", 0xE4002B},
+                        {"Shimmer", "S", 0xFF3826},
+                        {"Bloom", "B", 0xF2556F},
+                        {"Chorale", "C", 0xB955F2},
+                        {"Rubrix", "M", 0x705FF0},
+                        {"Nonlinear", "N", 0x0D7BFF},
+                        {"Room", "R", 0x00BDF0},
+                        {"Hall", "H", 0x03EFB6},
+                        {"Chamber", "C", 0x19A65B},
+                        {"Plate", "P", 0x8BE450},
+                        {"Spring", "S", 0xE4D550},
+                    },
+                .fill = PresetFill::ChannelMembers,
+                .impulses = true,
+                .presetsPerBank = 2,
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device =
@@ -49,7 +80,18 @@ const ModelProfile& cendralJQ()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "CendralJQ_1801",
+                .plugin = "CendralJQInterface",
+                .loaderPlugin = "CendralJQBootInterface",
+                .builtInIndex = true,
+                .indexName = "CendralJQ",
+                .oldestOffered = FirmwareFloor{.appMajor = 2, .appMinor = 12, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "cendraljq",
+                .needsOwnPort = true,
+                .rechunkFromRevision = 157,
+            },
     };
     return profile;
 }

@@ -11,7 +11,17 @@ const ModelProfile& dunmarch()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/dunmarch.json",
+                .stateTables = "Core/1-Tables/ParameterTables/DunmarchStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutDunmarch.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DDunmarch.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/dunmarch/DunmarchInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Dunmarch",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document =
@@ -25,7 +35,16 @@ const ModelProfile& dunmarch()
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Mode",
+                .engines =
+                    {
+                        {"a", "A", 0xA300F0},
+                        {"b", "B", 0x19A65B},
+                        {"c", "C", 0xE4002B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device =
@@ -52,7 +71,15 @@ const ModelProfile& dunmarch()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Dunmarch_1702",
+                .plugin = "DunmarchInterface",
+                .loaderPlugin = "DunmarchBootInterface",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 23, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "(dunmarch)",
+            },
     };
     return profile;
 }

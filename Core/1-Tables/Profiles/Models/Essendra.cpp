@@ -9,7 +9,11 @@ const ModelProfile& essendra()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/essendra/EssendraInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},
@@ -27,7 +31,13 @@ const ModelProfile& essendra()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Essendra_1903",
+                .plugin = "EssendraInterface",
+                .loaderPlugin = "EssendraBootInterface",
+                .unlistedLoaderCode = 0x1943,
+            },
     };
     return profile;
 }

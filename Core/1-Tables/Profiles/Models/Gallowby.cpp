@@ -9,7 +9,11 @@ const ModelProfile& gallowby()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/gallowby/GallowbyInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},
@@ -30,7 +34,15 @@ const ModelProfile& gallowby()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Gallowby_1301",
+                .plugin = "GallowbyInterface",
+                .loaderPlugin = "Boot13Interface",
+                .dspVersion = true,
+                .sharedRecoveryLoader = 0x1341,
+                .portNamePattern = "(gallowby)|(recover)",
+            },
     };
     return profile;
 }

@@ -9,7 +9,14 @@ const ModelProfile& halvorn()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/halvorn.json",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DHalvorn.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/halvorn/HalvornInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document =
@@ -19,7 +26,19 @@ const ModelProfile& halvorn()
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Shape",
+                .engines =
+                    {
+                        {"Triangle", "T", 0xA300F0},
+                        {"Squared", "Q", 0x19A65B},
+                        {"Saw", "S", 0x8BD550},
+                        {"Backward Saw", "B", 0xF08200},
+                        {"Random", "R", 0xE4002B},
+                        {"Env", "E", 0x00C5F0},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device =
@@ -40,7 +59,13 @@ const ModelProfile& halvorn()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Halvorn_1305",
+                .plugin = "HalvornInterface",
+                .loaderPlugin = "Boot45Interface",
+                .dspVersion = true,
+            },
     };
     return profile;
 }

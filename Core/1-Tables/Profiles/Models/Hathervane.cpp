@@ -11,7 +11,17 @@ const ModelProfile& hathervane()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/hathervane.json",
+                .stateTables = "Core/1-Tables/ParameterTables/HathervaneStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutHathervane.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DHathervane.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/hathervane/HathervaneInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Hathervane",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document =
@@ -24,7 +34,16 @@ const ModelProfile& hathervane()
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Ensemble",
+                .engines =
+                    {
+                        {"off", "O", 0xC8C8D7},
+                        {"mp", "M", 0x19A65B},
+                        {"forte", "F", 0xE4002B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device =
@@ -46,7 +65,14 @@ const ModelProfile& hathervane()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Hathervane_1901",
+                .plugin = "HathervaneInterface",
+                .loaderPlugin = "HathervaneBootInterface",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 24, .dspMajor = 0, .dspMinor = 0},
+            },
     };
     return profile;
 }

@@ -9,7 +9,11 @@ const ModelProfile& kelvane()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/kelvane/KelvaneInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},
@@ -30,7 +34,14 @@ const ModelProfile& kelvane()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Kelvane_1502",
+                .plugin = "KelvaneInterface",
+                .loaderPlugin = "KelvaneBootInterface",
+                .euroRack = true,
+                .dspVersion = true,
+            },
     };
     return profile;
 }

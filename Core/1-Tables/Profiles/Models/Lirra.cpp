@@ -11,7 +11,17 @@ const ModelProfile& lirra()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/lirra.json",
+                .stateTables = "Core/1-Tables/ParameterTables/LirraStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutLirra.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DLirra.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/lirra/LirraInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Lirra",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document =
@@ -24,7 +34,15 @@ const ModelProfile& lirra()
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Voice",
+                .engines =
+                    {
+                        {"classic", "C", 0xA300F0},
+                        {"cassette", "T", 0x19A65B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device =
@@ -48,7 +66,15 @@ const ModelProfile& lirra()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Lirra_1705",
+                .plugin = "LirraInterface",
+                .loaderPlugin = "LirraBootInterface",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 34, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "(lirra)",
+            },
     };
     return profile;
 }

@@ -11,7 +11,17 @@ const ModelProfile& moorvale()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/moorvale.json",
+                .stateTables = "Core/1-Tables/ParameterTables/MoorvaleStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutMoorvale.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DMoorvale.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/moorvale/MoorvaleInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Moorvale",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document =
@@ -24,7 +34,16 @@ const ModelProfile& moorvale()
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Verb",
+                .engines =
+                    {
+                        {"plate", "P", 0xA300F0},
+                        {"room", "R", 0x19A65B},
+                        {"spring", "S", 0xE4002B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device =
@@ -47,7 +66,15 @@ const ModelProfile& moorvale()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Moorvale_1706",
+                .plugin = "MoorvaleInterface",
+                .loaderPlugin = "MoorvaleBootInterface",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 20, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "(moorvale)",
+            },
     };
     return profile;
 }

@@ -11,7 +11,17 @@ const ModelProfile& nimbrel()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/nimbrel.json",
+                .stateTables = "Core/1-Tables/ParameterTables/NimbrelStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutNimbrel.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DNimbrel.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/nimbrel/NimbrelInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Nimbrel",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document =
@@ -24,7 +34,16 @@ const ModelProfile& nimbrel()
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Sweep",
+                .engines =
+                    {
+                        {"Classic", "C", 0xA300F0},
+                        {"Barber", "B", 0xF08200},
+                        {"Env", "E", 0x00C5F0},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device =
@@ -49,7 +68,14 @@ const ModelProfile& nimbrel()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Nimbrel_1701",
+                .plugin = "NimbrelInterface",
+                .loaderPlugin = "NimbrelBootInterface",
+                .builtInIndex = true,
+                .portNamePattern = "(nimbrel)",
+            },
     };
     return profile;
 }

@@ -11,7 +11,17 @@ const ModelProfile& osmuth()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/osmuth.json",
+                .stateTables = "Core/1-Tables/ParameterTables/OsmuthStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutOsmuth.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DOsmuth.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/osmuth/OsmuthInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Osmuth",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document =
@@ -24,7 +34,18 @@ const ModelProfile& osmuth()
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Amp",
+                .engines =
+                    {
+                        {"Round", "R", 0xA300F0},
+                        {"Chime", "C", 0x19A65B},
+                        {"Punch", "P", 0xE4002B},
+                    },
+                .fill = PresetFill::StateMembers,
+                .builtInPresets = true,
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device =
@@ -48,7 +69,16 @@ const ModelProfile& osmuth()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Osmuth_1303",
+                .plugin = "OsmuthInterface",
+                .loaderPlugin = "Boot43Interface",
+                .dspVersion = true,
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 33, .dspMajor = 1, .dspMinor = 33},
+                .portNamePattern = "(osmuth)",
+            },
     };
     return profile;
 }

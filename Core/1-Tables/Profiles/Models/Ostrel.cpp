@@ -9,7 +9,11 @@ const ModelProfile& ostrel()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/ostrel/OstrelInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},
@@ -30,7 +34,13 @@ const ModelProfile& ostrel()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Ostrel_1601",
+                .plugin = "OstrelInterface",
+                .loaderPlugin = "OstrelBootInterface",
+                .portNamePattern = "(ostrel)",
+            },
     };
     return profile;
 }

@@ -11,7 +11,17 @@ const ModelProfile& parrowJQ()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/parrow_jq.json",
+                .stateTables = "Core/1-Tables/ParameterTables/ParrowJQStates.h",
+                .editorLayout = "Core/6-Engine/Editor/ParrowJQEditorFactory.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DParrowJQ.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/cendraljq/CendralJQInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "ParrowJQ",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document =
@@ -26,7 +36,25 @@ const ModelProfile& parrowJQ()
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engines =
+                    {
+                        {"Spectral", "S", 0xF07B00},
+                        {"Reverse", "R", 0xE4002B},
+                        {"Ice", "I", 0xFF3826},
+                        {"Lo-Fi", "L", 0xF2556F},
+                        {"Filter", "F", 0xB955F2},
+                        {"Reverb", "R", 0x705FF0},
+                        {"dTape", "T", 0x0D7BFF},
+                        {"dBucket", "B", 0x00BDF0},
+                        {"Digital", "D", 0x03EFB6},
+                        {"Drum", "D", 0x19A65B},
+                        {"Oil Can", "O", 0x8BE450},
+                        {"Multitap", "M", 0xE4D550},
+                    },
+                .presetsPerBank = 2,
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device =
@@ -48,7 +76,15 @@ const ModelProfile& parrowJQ()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "1802",
+                .plugin = "CendralJQInterface",
+                .loaderPlugin = "CendralJQBootInterface",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 22, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "parrowjq",
+            },
     };
     return profile;
 }

@@ -11,7 +11,17 @@ const ModelProfile& quor()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/quor.json",
+                .stateTables = "Core/1-Tables/ParameterTables/QuorStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutQuor.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DQuor.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/quor/QuorInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Quor",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document =
@@ -24,7 +34,16 @@ const ModelProfile& quor()
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Ramp",
+                .engines =
+                    {
+                        {"slow", "S", 0xA300F0},
+                        {"med", "M", 0x19A65B},
+                        {"fast", "F", 0xE4002B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device =
@@ -49,7 +68,13 @@ const ModelProfile& quor()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Quor_1704",
+                .plugin = "QuorInterface",
+                .loaderPlugin = "QuorBootInterface",
+                .portNamePattern = "(quor)",
+            },
     };
     return profile;
 }

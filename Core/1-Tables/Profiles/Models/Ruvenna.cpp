@@ -12,7 +12,17 @@ const ModelProfile& ruvenna()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/ruvenna.json",
+                .stateTables = "Core/1-Tables/ParameterTables/RuvennaStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutRuvenna.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DRuvenna.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/ruvenna/RuvennaInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Ruvenna",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document =
@@ -30,7 +40,16 @@ const ModelProfile& ruvenna()
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Type",
+                .engines =
+                    {
+                        {"Drum", "D", 0x00BDF0},
+                        {"Tape", "T", 0xF07B00},
+                        {"Studio", "S", 0x8BE450},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device =
@@ -60,7 +79,18 @@ const ModelProfile& ruvenna()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Ruvenna_1304",
+                .plugin = "RuvennaInterface",
+                .loaderPlugin = "Boot44Interface",
+                .dspVersion = true,
+                .updatesLoader = true,
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 71, .dspMajor = 1, .dspMinor = 71},
+                .portNamePattern = "ruvenna",
+                .needsOwnPort = true,
+            },
     };
     return profile;
 }

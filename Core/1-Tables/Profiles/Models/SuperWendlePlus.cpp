@@ -9,7 +9,11 @@ const ModelProfile& superWendlePlus()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/wendle/WendleInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},
@@ -27,7 +31,13 @@ const ModelProfile& superWendlePlus()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "1503",
+                .plugin = "WendleInterface",
+                .loaderPlugin = "WendleBootInterface",
+                .dspVersion = true,
+            },
     };
     return profile;
 }

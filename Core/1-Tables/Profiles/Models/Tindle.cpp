@@ -9,7 +9,11 @@ const ModelProfile& tindle()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/tindle/TindleInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document = {},
@@ -30,7 +34,14 @@ const ModelProfile& tindle()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Tindle_1302",
+                .plugin = "TindleInterface",
+                .dspVersion = true,
+                .sharedRecoveryLoader = 0x1341,
+                .portNamePattern = "(tindle)|(recover)",
+            },
     };
     return profile;
 }

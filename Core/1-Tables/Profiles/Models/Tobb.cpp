@@ -11,7 +11,17 @@ const ModelProfile& tobb()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/tobb.json",
+                .stateTables = "Core/1-Tables/ParameterTables/TobbStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutTobb.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DTobb.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/tobb/TOBBInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Tobb",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document =
@@ -24,7 +34,16 @@ const ModelProfile& tobb()
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Type",
+                .engines =
+                    {
+                        {"24/96", "M", 0xA300F0},
+                        {"adm", "A", 0x19A65B},
+                        {"12 bit", "H", 0xE4002B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device =
@@ -50,7 +69,15 @@ const ModelProfile& tobb()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Tobb_1703",
+                .plugin = "TOBBInterface",
+                .loaderPlugin = "TOBBBootInterface",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 26, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "(tobb)",
+            },
     };
     return profile;
 }

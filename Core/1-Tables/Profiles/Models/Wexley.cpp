@@ -11,7 +11,17 @@ const ModelProfile& wexley()
 
         // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
         // updater plug-in and simulator model.
-        .files = {},
+        .files =
+            {
+                .document = "Core/2-Documents/Parsers/Documents/wexley.json",
+                .stateTables = "Core/1-Tables/ParameterTables/WexleyStates.h",
+                .editorLayout = "Core/6-Engine/Editor/CompactLayoutWexley.cpp",
+                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
+                            "LayoutFactory3DWexley.cpp",
+                .updaterPlugin = "Core/6-Engine/Updater/plugins/wexley/WexleyInterface.h",
+                .simulatorModel = "tools/pedal-sim/Models.cpp",
+                .editor = "Wexley",
+            },
 
         // How its preset and parameter documents and settings maps read.
         .document =
@@ -26,7 +36,16 @@ const ModelProfile& wexley()
             },
 
         // How its presets are made, filled, exchanged and kept in the history.
-        .presets = {},
+        .presets =
+            {
+                .engineParameter = "Tremolo Type",
+                .engines =
+                    {
+                        {"harm", "H", 0xA300F0},
+                        {"tube", "T", 0x19A65B},
+                        {"photo", "P", 0xE4002B},
+                    },
+            },
 
         // What it is as a pedal: its description, its LEDs, what its interface reports.
         .device =
@@ -53,7 +72,15 @@ const ModelProfile& wexley()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Wexley_1707",
+                .plugin = "WexleyInterface",
+                .loaderPlugin = "WexleyBootInterface",
+                .builtInIndex = true,
+                .oldestOffered = FirmwareFloor{.appMajor = 1, .appMinor = 21, .dspMajor = 0, .dspMinor = 0},
+                .portNamePattern = "(wexley)",
+            },
     };
     return profile;
 }

@@ -27,7 +27,11 @@ const ModelProfile& zephylC()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Zephyl",
+                .unlistedCode = 0x1906,
+            },
     };
     return profile;
 }

@@ -27,7 +27,11 @@ const ModelProfile& zephylD()
         .screens = {},
 
         // How its firmware is updated.
-        .firmware = {},
+        .firmware =
+            {
+                .picture = "Zephyl",
+                .unlistedCode = 0x1907,
+            },
     };
     return profile;
 }

@@ -1,5 +1,7 @@
 #include "DeviceInterface.h"
 
+#include "Profiles/ModelProfile.h"
+
 #include <algorithm>
 
 namespace Updater {
@@ -73,19 +75,8 @@ void removeSpaces(std::string&) {}
 
 bool needDspVersion(std::uint32_t fidpid)
 {
-    switch (fidpid & 0xFF0F) {
-    case 0x1301:
-    case 0x1302:
-    case 0x1303:
-    case 0x1304:
-    case 0x1305:
-    case 0x1501:
-    case 0x1502:
-    case 0x1503:
-        return true;
-    default:
-        return false;
-    }
+    // A loader's code (0x..4x) stands for its application's.
+    return DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid & 0xFF0F)).firmware.dspVersion;
 }
 
 } // namespace Updater

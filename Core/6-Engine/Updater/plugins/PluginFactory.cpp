@@ -45,10 +45,12 @@
 #include "tivik/TivikBootInterface.h"
 #include "caspen/CaspenBootInterface.h"
 #include "fennix/FennixBootInterface.h"
+#include "Profiles/ModelProfile.h"
 
 #include <atomic>
 #include <iterator>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace Updater {
@@ -80,38 +82,72 @@ std::shared_ptr<DeviceInterface> make()
 }
 
 struct FactoryCase {
-    std::uint32_t fidpid;
+    const char* name;
     Maker make;
 };
 
-// Every code the updater serves.
+// Every plug-in, by the name the profiles give it.
 constexpr FactoryCase factoryCases[] = {
-    {0x1301, make<GallowbyInterface>},       {0x1302, make<TindleInterface>},
-    {0x1303, make<OsmuthInterface>},         {0x1304, make<RuvennaInterface>},
-    {0x1305, make<HalvornInterface>},        {0x1341, make<Boot13Interface>},
-    {0x1343, make<Boot43Interface>},         {0x1344, make<Boot44Interface>},
-    {0x1345, make<Boot45Interface>},         {0x1501, make<RubrixInterface>},
-    {0x1502, make<KelvaneInterface>},        {0x1503, make<WendleInterface>},
-    {0x1541, make<Boot15Interface>},         {0x1542, make<KelvaneBootInterface>},
-    {0x1543, make<WendleBootInterface>},     {0x1601, make<OstrelInterface>},
-    {0x1641, make<OstrelBootInterface>},     {0x1701, make<NimbrelInterface>},
-    {0x1702, make<DunmarchInterface>},       {0x1703, make<TOBBInterface>},
-    {0x1704, make<QuorInterface>},           {0x1705, make<LirraInterface>},
-    {0x1706, make<MoorvaleInterface>},       {0x1707, make<WexleyInterface>},
-    {0x1741, make<NimbrelBootInterface>},    {0x1742, make<DunmarchBootInterface>},
-    {0x1743, make<TOBBBootInterface>},       {0x1744, make<QuorBootInterface>},
-    {0x1745, make<LirraBootInterface>},      {0x1746, make<MoorvaleBootInterface>},
-    {0x1747, make<WexleyBootInterface>},     {0x1801, make<CendralJQInterface>},
-    {0x1802, make<CendralJQInterface>},      {0x1841, make<CendralJQBootInterface>},
-    {0x1842, make<CendralJQBootInterface>},  {0x1901, make<HathervaneInterface>},
-    {0x1902, make<HOLMInterface>},           {0x1903, make<EssendraInterface>},
-    {0x1904, make<TivikInterface>},          {0x1905, make<CaspenInterface>},
-    {0x1941, make<HathervaneBootInterface>}, {0x1942, make<HOLMBootInterface>},
-    {0x1943, make<EssendraBootInterface>},   {0x1944, make<TivikBootInterface>},
-    {0x1945, make<CaspenBootInterface>},     {0x3001, make<FennixInterface>},
-    {0x3041, make<FennixBootInterface>},
+    {"GallowbyInterface", make<GallowbyInterface>},
+    {"TindleInterface", make<TindleInterface>},
+    {"OsmuthInterface", make<OsmuthInterface>},
+    {"RuvennaInterface", make<RuvennaInterface>},
+    {"HalvornInterface", make<HalvornInterface>},
+    {"Boot13Interface", make<Boot13Interface>},
+    {"Boot43Interface", make<Boot43Interface>},
+    {"Boot44Interface", make<Boot44Interface>},
+    {"Boot45Interface", make<Boot45Interface>},
+    {"RubrixInterface", make<RubrixInterface>},
+    {"KelvaneInterface", make<KelvaneInterface>},
+    {"WendleInterface", make<WendleInterface>},
+    {"Boot15Interface", make<Boot15Interface>},
+    {"KelvaneBootInterface", make<KelvaneBootInterface>},
+    {"WendleBootInterface", make<WendleBootInterface>},
+    {"OstrelInterface", make<OstrelInterface>},
+    {"OstrelBootInterface", make<OstrelBootInterface>},
+    {"NimbrelInterface", make<NimbrelInterface>},
+    {"DunmarchInterface", make<DunmarchInterface>},
+    {"TOBBInterface", make<TOBBInterface>},
+    {"QuorInterface", make<QuorInterface>},
+    {"LirraInterface", make<LirraInterface>},
+    {"MoorvaleInterface", make<MoorvaleInterface>},
+    {"WexleyInterface", make<WexleyInterface>},
+    {"NimbrelBootInterface", make<NimbrelBootInterface>},
+    {"DunmarchBootInterface", make<DunmarchBootInterface>},
+    {"TOBBBootInterface", make<TOBBBootInterface>},
+    {"QuorBootInterface", make<QuorBootInterface>},
+    {"LirraBootInterface", make<LirraBootInterface>},
+    {"MoorvaleBootInterface", make<MoorvaleBootInterface>},
+    {"WexleyBootInterface", make<WexleyBootInterface>},
+    {"CendralJQInterface", make<CendralJQInterface>},
+    {"CendralJQBootInterface", make<CendralJQBootInterface>},
+    {"HathervaneInterface", make<HathervaneInterface>},
+    {"HOLMInterface", make<HOLMInterface>},
+    {"EssendraInterface", make<EssendraInterface>},
+    {"TivikInterface", make<TivikInterface>},
+    {"CaspenInterface", make<CaspenInterface>},
+    {"HathervaneBootInterface", make<HathervaneBootInterface>},
+    {"HOLMBootInterface", make<HOLMBootInterface>},
+    {"EssendraBootInterface", make<EssendraBootInterface>},
+    {"TivikBootInterface", make<TivikBootInterface>},
+    {"CaspenBootInterface", make<CaspenBootInterface>},
+    {"FennixInterface", make<FennixInterface>},
+    {"FennixBootInterface", make<FennixBootInterface>},
 };
-static_assert(std::size(factoryCases) == 47);
+static_assert(std::size(factoryCases) == 45);
+
+// The name of the plug-in for a code: its model's application plug-in or its loader's; empty for a code without one.
+std::string_view pluginName(std::uint32_t fidpid)
+{
+    if (const auto type = DC::DeviceTypes::DeviceTypeFromFidpid(fidpid); type != DC::None)
+        return DC::profileOf(type).firmware.plugin;
+    if (const auto type = DC::DeviceTypes::BootDeviceTypeFromFidpid(fidpid); type != DC::None)
+        return DC::profileOf(type).firmware.loaderPlugin;
+    for (const DC::ModelProfile* profile : DC::allProfiles())
+        if (profile->firmware.unlistedLoaderCode != 0 && profile->firmware.unlistedLoaderCode == fidpid)
+            return profile->firmware.loaderPlugin;
+    return {};
+}
 
 } // namespace
 
@@ -129,8 +165,11 @@ std::shared_ptr<DeviceInterface> getDeviceInterfaceFromFidPid(std::uint32_t fidp
     }
     if (overridden)
         return overridden();
+    const auto name = pluginName(fidpid);
+    if (name.empty())
+        return nullptr;
     for (const auto& entry : factoryCases)
-        if (entry.fidpid == fidpid)
+        if (entry.name == name)
             return entry.make();
     return nullptr;
 }

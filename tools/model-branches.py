@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Lists the branches on a pedal model outside the model profiles and the
+registry, and fails if there is one.
+
+What a model does differently is a question its profile answers
+(Core/1-Tables/Profiles/, one file a model); the registry
+(Core/1-Tables/Registry/) holds each model's codes, name and group, and the
+firmware loader's own tables (App/SystemLayer/dfu/) name the loaders they
+drive. Everywhere else in Core/, Controllers/ and App/, code asks the profile
+rather than naming a model. So outside those three folders nothing:
+
+- compares with a model (==, !=, <=, >=, on either side), however it is
+  qualified: `type == DC::Osmuth`, `DC::DeviceType::kTobb != t`,
+  `::DC::DeviceTypes::Lirra == type`; nor with a model's name as text
+  (`product == "TOBB"`);
+- compares with a model's code, application's or loader's (0x1703, 0x1743),
+  whatever names the other side: `fidpid == 0x1801`,
+  `device.getFidPid2Bytes() != 0x1341`;
+- has a `case` on a model or on a model's code;
+- and, with --tables, keys a table by a model or a model's code
+  (`{DC::Tobb, ...}`, `{0x1703, setupTobb}`, `engines[DC::Osmuth]`) or lists
+  models (`{DC::Tessaly, DC::Parrow}`): the table belongs in the profiles.
+
+The models and their codes are read from the registry: the enumerators of
+DeviceType (Core/1-Tables/Registry/DeviceType.h) and the codes of its table of
+models (Registry/DeviceType.cpp). Comments are not read, nor string and
+character literals but for a comparison with a model's name.
+
+    tools/model-branches.py [--tables] [--root DIR]
+
+It prints each branch (the file, its line and what it names), then their
+count, and exits 1 if there is one. --root checks the tree under DIR instead
+of this source tree.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TREES = ("Core", "Controllers", "App")
+# Where a model may be named.
+ALLOWED = ("Core/1-Tables/Profiles/", "Core/1-Tables/Registry/", "App/SystemLayer/dfu/")
+REGISTRY_HEADER = "Core/1-Tables/Registry/DeviceType.h"
+REGISTRY_TABLE = "Core/1-Tables/Registry/DeviceType.cpp"
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".mm", ".inl", ".ipp", ".tcc")
+LITERAL_PREFIXES = ("u8", "u", "U", "L")
+
+
+def read(path):
+    with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as source:
+        return source.read()
+
+
+def blanked(text, keep_strings=False):
+    """The text with comments (and, unless kept, string and character literals)
+    blanked out, its line breaks kept."""
+    out = []
+    i, n = 0, len(text)
+
+    def blank(part):
+        out.append("".join(c if c == "\n" else " " for c in part))
+
+    def identifier_before(at):
+        start = at
+        while start > 0 and (text[start - 1].isalnum() or text[start - 1] == "_"):
+            start -= 1
+        return text[start:at]
+
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            end = text.find("\n", i)
+            end = n if end < 0 else end
+            blank(text[i:end])
+            i = end
+        elif text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            end = n if end < 0 else end + 2
+            blank(text[i:end])
+            i = end
+        elif c in "\"'":
+            before = identifier_before(i)
+            if c == "'" and before and before not in LITERAL_PREFIXES:
+                # A digit separator (1'000): no literal.
+                out.append(c)
+                i += 1
+                continue
+            if c == '"' and before.endswith("R") and before[:-1] in ("",) + LITERAL_PREFIXES:
+                open_paren = text.find("(", i)
+                delimiter = text[i + 1 : open_paren] if open_paren >= 0 else ""
+                close = text.find(")" + delimiter + '"', open_paren + 1) if open_paren >= 0 else -1
+                end = n if close < 0 else close + len(delimiter) + 2
+            else:
+                end = i + 1
+                while end < n and text[end] not in c + "\n":
+                    end += 2 if text[end] == "\\" else 1
+                end = min(end + 1, n)
+            if keep_strings:
+                out.append(text[i:end])
+            else:
+                blank(text[i:end])
+            i = end
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def registry():
+    """(enumerator names, display names, codes) of the registry's models."""
+    header = blanked(read(REGISTRY_HEADER))
+    found = re.search(r"\benum\s+DeviceType\b[^{]*\{(.*?)\}", header, re.S)
+    if not found:
+        raise SystemExit(f"{REGISTRY_HEADER}: no enum DeviceType")
+    names = [m.group(1) for m in re.finditer(r"\b([A-Za-z_]\w*)\s*(?:=[^,]*)?,?", found.group(1))]
+    names = [name for name in names if name != "None"]
+    table = blanked(read(REGISTRY_TABLE), keep_strings=True)
+    rows = re.findall(r'\{\s*"([^"]*)"\s*,([^}]*)', table)
+    titles = sorted({title for title, _ in rows if title})
+    codes = set()
+    for _, rest in rows:
+        # The row's application code and loader code follow its name; 0 for none.
+        for field in rest.split(",")[:2]:
+            code = re.fullmatch(r"\s*0[xX]([0-9A-Fa-f]+)[uU]?\s*", field)
+            if code and int(code.group(1), 16):
+                codes.add(int(code.group(1), 16))
+    return names, titles, codes
+
+
+def patterns(names, titles, codes):
+    """(regex, what it finds, read with string literals, a table) for each
+    kind of branch; group 1 names the model."""
+    name = "|".join(sorted(names, key=len, reverse=True))
+    # However the name is qualified: DC::, DC::DeviceType::, ::DC::DeviceTypes::, and a k before it.
+    model = rf"(?<![\w:])(?:::\s*)?(?:\w+\s*::\s*)*k?({name})(?![\w])"
+    code = r"(?<![\w.])(0[xX]0*[0-9A-Fa-f]+)[uUlL]*(?![\w.])"
+    title = "|".join(re.escape(t) for t in sorted(titles + names, key=len, reverse=True))
+    compare = r"(?:[!=]=|<=|>=)"
+    return [
+        (re.compile(rf"{compare}\s*{model}"), "compares with the model", False, False),
+        (re.compile(rf"{model}\s*{compare}(?!=)"), "compares with the model", False, False),
+        (re.compile(rf"{compare}\s*{code}"), "compares with the model code", False, False),
+        (re.compile(rf"{code}\s*{compare}(?!=)"), "compares with the model code", False, False),
+        (re.compile(rf"\bcase\s+{model}\s*:(?!:)"), "has a case on the model", False, False),
+        (re.compile(rf"\bcase\s+{code}\s*:(?!:)"), "has a case on the model code", False, False),
+        (re.compile(rf"\{{\s*{model}\s*,"), "keys a table by, or lists, the model", False, True),
+        (re.compile(rf"\[\s*{model}\s*\]"), "keys a table by the model", False, True),
+        (re.compile(rf"\{{\s*{code}\s*,"), "keys a table by the model code", False, True),
+        (re.compile(rf'{compare}\s*(?:u8)?"({title})"'), "compares with the model's name", True, False),
+        (re.compile(rf'(?:u8)?"({title})"\s*{compare}'), "compares with the model's name", True, False),
+    ]
+
+
+def files_under(tree):
+    for base, dirs, files in os.walk(os.path.join(ROOT, tree)):
+        dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+        for name in sorted(files):
+            if name.endswith(SOURCE_SUFFIXES):
+                path = os.path.relpath(os.path.join(base, name), ROOT).replace(os.sep, "/")
+                if not path.startswith(ALLOWED):
+                    yield path
+
+
+def branches_in(path, kinds, codes):
+    """(line, what, the model or code named) of each branch in the file."""
+    text = read(path)
+    code, with_strings = blanked(text), blanked(text, keep_strings=True)
+    found = set()
+    for regex, what, on_strings, _ in kinds:
+        for match in regex.finditer(with_strings if on_strings else code):
+            named = match.group(1)
+            if named.lower().startswith("0x"):
+                if int(named, 16) not in codes:
+                    continue
+                named = f"0x{int(named, 16):04X}"
+            found.add((code.count("\n", 0, match.start(1)) + 1, what, named))
+    return sorted(found)
+
+
+def main():
+    global ROOT
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--tables", action="store_true", help="also list the tables keyed by a model, and lists of models")
+    parser.add_argument("--root", help="the source tree to check (default: this one)")
+    args = parser.parse_args()
+    if args.root:
+        ROOT = os.path.abspath(args.root)
+    names, titles, codes = registry()
+    kinds = [kind for kind in patterns(names, titles, codes) if args.tables or not kind[3]]
+    count = 0
+    for tree in TREES:
+        for path in files_under(tree):
+            for line, what, named in branches_in(path, kinds, codes):
+                print(f"{path}:{line}: {what} {named}")
+                count += 1
+    print(f"{', '.join(TREES)}: {count} branches on a model outside the profiles and the registry")
+    return 1 if count else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
