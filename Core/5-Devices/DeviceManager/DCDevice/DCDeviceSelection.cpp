@@ -55,6 +55,8 @@ std::vector<std::shared_ptr<SetParameterMidiCommand>> settingsAfterLoad(const st
                                                                         const Preset& slot)
 {
     std::vector<std::shared_ptr<SetParameterMidiCommand>> commands;
+    if (settings.empty())
+        return commands;
     const auto filledIn = slot.membersFilledIn();
     const std::string text = PresetOps::json(slot);
     rapidjson::Document document;
