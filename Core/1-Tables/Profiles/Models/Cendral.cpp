@@ -143,7 +143,28 @@ const ModelProfile& cendral()
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
-        .protocol = {},
+        .protocol =
+            {
+                .knobAssignments =
+                    {
+                        {0, {"31", "32", "30", "23", "22", "70"}},
+                        {1, {"38", "37", "23", "22", "70"}},
+                        {2, {"33", "34", "23", "22", "70"}},
+                        {3, {"25", "26", "27", "28", "24", "23", "22", "70"}},
+                        {4, {"55", "56", "57", "54", "23", "22", "70"}},
+                        {5, {"44", "46", "45", "47", "48", "43", "23", "22", "70"}},
+                        {6, {"52", "50", "49", "51", "23", "22", "70"}},
+                        {7, {"61", "59", "58", "23", "22", "70"}},
+                        {8, {"39", "42", "40", "23", "22", "70"}},
+                        {9, {"69", "68", "23", "22", "70"}},
+                        {10, {"64", "63", "62", "23", "22", "70"}},
+                        {11, {"65", "66", "67", "23", "22", "70"}},
+                    },
+                .slotsPerBank = 3,
+                .readsCurrentStateAsSlot = true,
+                .imageTime = ImageTimeField::Whole,
+                .displayModes = {{"TIME", DisplayShows::Seconds, 0, {1, 0, 1}}, {"NAME"}},
+            },
 
         // What the screens ask of it.
         .screens = {},

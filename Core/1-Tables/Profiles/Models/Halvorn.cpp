@@ -53,7 +53,10 @@ const ModelProfile& halvorn()
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
-        .protocol = {},
+        .protocol =
+            {
+                .readsPresetList = true,
+            },
 
         // What the screens ask of it.
         .screens = {},

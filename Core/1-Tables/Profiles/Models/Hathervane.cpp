@@ -59,7 +59,20 @@ const ModelProfile& hathervane()
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
-        .protocol = {},
+        .protocol =
+            {
+                .keepsSettingsWords = true,
+                .expressionsInState = true,
+                .expressionParameters = {"Decay", "Pre-Delay", "Tone", "Mod", "Mix"},
+                .answersUserRead = true,
+                .parameterUnits = {{"Pre-Delay", "ms"}, {"Decay", "s"}},
+                .selectsWithLoad = true,
+                .currentPresetWrite = CurrentPresetWrite::EachSettingQueued,
+                .readsPresetList = true,
+                .refreshesSlotInPlace = true,
+                .takesStoreObject = false,
+                .reselectsAfterRestore = true,
+            },
 
         // What the screens ask of it.
         .screens = {},

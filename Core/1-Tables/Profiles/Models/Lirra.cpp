@@ -60,7 +60,18 @@ const ModelProfile& lirra()
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
-        .protocol = {},
+        .protocol =
+            {
+                .keepsSettingsWords = true,
+                .expressionsInState = true,
+                .expressionParameters = {"Saturation", "Volume", "Tone", "Lag Time", "Wobble", "Blend"},
+                .answersUserRead = true,
+                .selectsWithLoad = true,
+                .readsPresetList = true,
+                .refreshesSlotInPlace = true,
+                .takesStoreObject = false,
+                .reselectsAfterRestore = true,
+            },
 
         // What the screens ask of it.
         .screens = {},

@@ -60,7 +60,21 @@ const ModelProfile& moorvale()
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
-        .protocol = {},
+        .protocol =
+            {
+                .controlChangeWrites = {{"Verb", 11, ControlChangeWrite::Value::PlusOne},
+                                        {"Mod", 15, ControlChangeWrite::Value::PlusOne}},
+                .keepsSettingsWords = true,
+                .expressionsInState = true,
+                .expressionParameters = {"Decay", "Low", "Pre-Delay", "High", "Shimmer", "Mix"},
+                .interfaceButtons = {{"FAV", 27}},
+                .answersUserRead = true,
+                .selectsWithLoad = true,
+                .readsPresetList = true,
+                .refreshesSlotInPlace = true,
+                .takesStoreObject = false,
+                .reselectsAfterRestore = true,
+            },
 
         // What the screens ask of it.
         .screens = {},

@@ -62,7 +62,21 @@ const ModelProfile& nimbrel()
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
-        .protocol = {},
+        .protocol =
+            {
+                .keepsSettingsWords = true,
+                .wrapsRawConfig = true,
+                .expressionsInState = true,
+                .expressionParameters = {"Speed 6-Stage", "Speed 4-Stage", "Depth 6-Stage", "Depth 4-Stage",
+                                         "Voice 6-Stage", "Mix 4-Stage"},
+                .answersUserRead = true,
+                .selectsWithLoad = true,
+                .readsPresetList = true,
+                .refreshesSlotInPlace = true,
+                .documentNamesSlot = true,
+                .takesStoreObject = false,
+                .reselectsAfterRestore = true,
+            },
 
         // What the screens ask of it.
         .screens = {},

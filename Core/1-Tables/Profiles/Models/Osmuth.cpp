@@ -63,7 +63,20 @@ const ModelProfile& osmuth()
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
-        .protocol = {},
+        .protocol =
+            {
+                .bareSettingsPayload = true,
+                .expressionParameters = {"Drive", "Level", "Bass", "Middle", "Treble", "Room"},
+                .interfaceButtons = {{"FAV", 27}},
+                .selectsWithLoad = true,
+                .settingsAfterLoad = {{"Amp Disable"},
+                                      {"MIDI Expression Enable", SettingAfterLoad::Kind::Switch},
+                                      {"MIDI Vol Pedal Posn"}},
+                .currentPresetWrite = CurrentPresetWrite::EachSettingWaited,
+                .readsPresetList = true,
+                .refreshesSlotInPlace = true,
+                .reselectsAfterRestore = true,
+            },
 
         // What the screens ask of it.
         .screens = {},

@@ -143,7 +143,16 @@ const ModelProfile& parrow()
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
-        .protocol = {},
+        .protocol =
+            {
+                .ignoresKnobReports = true,
+                .alternateTimeTables = {{0, "58", 20}, {1, "45", 21}},
+                .timeFormatOffset = 14,
+                .imageTime = ImageTimeField::EarlyPackedSingle,
+                .displayModes = {{"BPM", DisplayShows::Tempo, 1, {1, 0, 1}, true},
+                                 {"MS", DisplayShows::Milliseconds, 0, {0, 1, 0}, true},
+                                 {"NAME"}},
+            },
 
         // What the screens ask of it.
         .screens = {},

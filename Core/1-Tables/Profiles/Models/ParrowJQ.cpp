@@ -70,7 +70,20 @@ const ModelProfile& parrowJQ()
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
-        .protocol = {},
+        .protocol =
+            {
+                .keepsSettingsWords = true,
+                .expressionParameters = {"[1]Time", "[1]Repeats", "[1]Filter", "[1]Grit", "[1]Param1", "[1]Param2",
+                                         "[1]Mix", "[2]Time", "[2]Repeats", "[2]Filter", "[2]Grit", "[2]Param1",
+                                         "[2]Param2", "[2]Mix"},
+                .readsPresetList = true,
+                .refreshesSlotInPlace = true,
+                .keepsDuplicateNames = true,
+                .writableFrom = FirmwareRelease{0, 0, true},
+                .takesStoreObject = false,
+                .pollingIgnores = {"preset dirty", "active channel", "preset number"},
+                .roundsPolledTime = true,
+            },
 
         // What the screens ask of it.
         .screens = {},

@@ -62,7 +62,18 @@ const ModelProfile& quor()
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
-        .protocol = {},
+        .protocol =
+            {
+                .keepsSettingsWords = true,
+                .expressionsInState = true,
+                .expressionParameters = {"Speed", "Mic Distance", "Horn Level", "Volume", "Dry", "Preamp Drive"},
+                .answersUserRead = true,
+                .selectsWithLoad = true,
+                .readsPresetList = true,
+                .refreshesSlotInPlace = true,
+                .takesStoreObject = false,
+                .reselectsAfterRestore = true,
+            },
 
         // What the screens ask of it.
         .screens = {},

@@ -73,7 +73,22 @@ const ModelProfile& ruvenna()
             },
 
         // How it is spoken to: what a write becomes, which reads it answers, how it is polled.
-        .protocol = {},
+        .protocol =
+            {
+                .keepsSettingsWords = true,
+                .expressionsInState = true,
+                .expressionParameters = {"Echo Level", "Spring", "Mechanics", "Repeats", "Time", "Wear", "Rec Level",
+                                         "Low Cut", "Spacing"},
+                .interfaceButtons = {{"FAV Switch", 27}},
+                .answersUserRead = true,
+                .selectsWithLoad = true,
+                .readsPresetList = true,
+                .refreshesSlotInPlace = true,
+                .documentNamesSlot = true,
+                .reselectsAfterRestore = true,
+                .pollingIgnores = {"Global Time"},
+                .pollingWithinOne = {"Head Pan"},
+            },
 
         // What the screens ask of it.
         .screens = {},

@@ -216,7 +216,7 @@ std::string SetExpressionsParametersCommand::payloadText() const
         }
         out.endArray().endObject();
     } else {
-        const bool inState = DCPayload::isExpressionListModel(fidpid);
+        const bool inState = DCPayload::protocolOf(fidpid).expressionsInState;
         if (inState)
             out.key("state").startObject();
         out.key("expression").startArray();
@@ -265,24 +265,26 @@ std::string SetConfigParamCommand::payloadText() const
     if (raw) {
         // The given JSON as 7-bit text, however it was made.
         const std::string json = sevenBitJson(rawJson);
-        if (fidpid == 0x1701) {
+        const auto& protocol = DCPayload::protocolOf(fidpid);
+        if (protocol.wrapsRawConfig) {
             PayloadWriter out;
             out.startObject().key("config").raw(json).endObject();
             return out.text();
         }
-        if (fidpid == 0x1303)
+        if (protocol.bareSettingsPayload)
             return json;
         return kZeros + json;
     }
+    const auto& protocol = DCPayload::protocolOf(fidpid);
     PayloadWriter out;
     out.startObject().key(name);
     const std::string* given = wordGiven ? &word : nullptr;
-    if (fidpid == 0x1303 || DCPayload::isSettingsTableModel(fidpid))
+    if (protocol.bareSettingsPayload || protocol.keepsSettingsWords)
         writeValue(out, kind, number, given);
     else
         writeTableValue(out, name, kind, number, given);
     out.endObject();
-    return fidpid == 0x1303 ? out.text() : kZeros + out.text();
+    return protocol.bareSettingsPayload ? out.text() : kZeros + out.text();
 }
 
 SetMiscParamCommand::SetMiscParamCommand(std::string name, std::int32_t number, DCControlType kind)
@@ -307,12 +309,13 @@ std::string SetMiscParamCommand::payloadText() const
     PayloadWriter out;
     out.startObject().key(name);
     const std::string* given = wordGiven ? &word : nullptr;
-    if (fidpid == 0x1303)
+    const bool bare = DCPayload::protocolOf(fidpid).bareSettingsPayload;
+    if (bare)
         writeValue(out, kind, number, given);
     else
         writeTableValue(out, name, kind, number, given);
     out.endObject();
-    return fidpid == 0x1303 ? out.text() : kZeros + out.text();
+    return bare ? out.text() : kZeros + out.text();
 }
 
 // ---- one parameter of a JQ model

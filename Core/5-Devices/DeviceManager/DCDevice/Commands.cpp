@@ -1,5 +1,6 @@
 #include "DeviceManager/DCDevice/Commands.h"
 
+#include "Profiles/ModelProfile.h"
 #include "Registry/DeviceType.h"
 #include "Json/PayloadWriter.h"
 #include "Parsers/JSON_Parser.h"
@@ -72,18 +73,12 @@ bool isCompactFamily(unsigned fidpid)
     return family == 0x13 || family == 0x17 || family == 0x19;
 }
 
-bool isSettingsTableModel(unsigned fidpid)
+const DC::ProtocolTraits& protocolOf(unsigned fidpid)
 {
-    return fidpid == 0x1304 || (fidpid >= 0x1701 && fidpid <= 0x1707) || fidpid == 0x1801 || fidpid == 0x1802 ||
-           fidpid == 0x1901;
+    return DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid)).protocol;
 }
 
-bool isExpressionListModel(unsigned fidpid)
-{
-    return fidpid == 0x1304 || (fidpid >= 0x1701 && fidpid <= 0x1707) || fidpid == 0x1901;
-}
-
-bool isJQModel(unsigned fidpid) { return fidpid == 0x1801 || fidpid == 0x1802; }
+bool isJQModel(unsigned fidpid) { return DC::DeviceTypes::isJQDevice(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid)); }
 
 std::string lagTimeText(std::int32_t hundredths)
 {
@@ -254,12 +249,9 @@ std::int32_t GetPresetCommand::extractNumberFromBrokenPreset(const std::string& 
 
 std::optional<std::string> GetPresetCommand::fallbackBody(unsigned fidpid)
 {
-    if (fidpid == 0x1703)
-        return std::string(
-            R"("info":{"product":"TOBB","name":"","format":1},"state":{"MIDI Clock":false,"MIDI Expression":true,)"
-            R"("Mix 2":0,"Time 2":127,"Mix":127,"Tone":127,"Repeats":255,"Type":"24/96","Mod":"off","Dry Level":0,)"
-            R"("Delay 2 Repeats":0,"Bypass":false,"Time":800,"Sync / Free":"sync","Config":"series",)"
-            R"("Delay 1 Subdivision":"dot eight","Clock Division":"1","expression":[]})");
+    const std::string_view body = DCPayload::protocolOf(fidpid).fallbackPresetBody;
+    if (!body.empty())
+        return std::string(body);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "DeviceManager/MidiComand.h"
 #include "Parsers/DCDeviceParameter.h"
 #include "Parsers/ExpressionParam.h"
+#include "Profiles/ProtocolTraits.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,10 +41,9 @@ std::optional<std::string> wordFor(const std::string& name, std::int32_t number)
 namespace DCPayload {
 // Family byte 0x13, 0x17 or 0x19.
 bool isCompactFamily(unsigned fidpid);
-// Models that keep a table of words for their settings.
-bool isSettingsTableModel(unsigned fidpid);
-// Models whose expression list sits inside the state object.
-bool isExpressionListModel(unsigned fidpid);
+// How the model of an application code is spoken to; the answers of no model
+// for a code of none.
+const DC::ProtocolTraits& protocolOf(unsigned fidpid);
 bool isJQModel(unsigned fidpid);
 // "Lag Time" as the compact pedals take it: hundredths with two decimals.
 std::string lagTimeText(std::int32_t hundredths);

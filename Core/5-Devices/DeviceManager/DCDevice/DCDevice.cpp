@@ -1,4 +1,5 @@
 #include "DeviceManager/DCDevice/DCDevice.h"
+#include "Profiles/ModelProfile.h"
 
 #include "Registry/ValueMapper.h"
 #include "DeviceManager/DCDevice/Commands.h"
@@ -35,32 +36,6 @@ DeviceType typeOf(const std::shared_ptr<MidiDevice>& connection)
 }
 
 void textLog(const std::string& text) { Util::Logger::getInstance().addLog(Util::LoggerTag::Midi, text); }
-
-// The assignable expression parameters of each model with a list of its own.
-const std::vector<std::string>& expressionNames(DeviceType type)
-{
-    static const auto& table = *new std::map<DeviceType, std::vector<std::string>>{
-        {Ruvenna, {"Echo Level", "Spring", "Mechanics", "Repeats", "Time", "Wear", "Rec Level", "Low Cut", "Spacing"}},
-        {Osmuth, {"Drive", "Level", "Bass", "Middle", "Treble", "Room"}},
-        {Nimbrel, {"Speed 6-Stage", "Speed 4-Stage", "Depth 6-Stage", "Depth 4-Stage", "Voice 6-Stage", "Mix 4-Stage"}},
-        {Wexley, {"Intensity", "Speed", "Mix", "Color", "Decay"}},
-        {Quor, {"Speed", "Mic Distance", "Horn Level", "Volume", "Dry", "Preamp Drive"}},
-        {Dunmarch, {"Time", "Wow & Flutter", "Tape Age", "Repeats", "Spring", "Mix"}},
-        {Tobb, {"Time", "Time 2", "Tone", "Mix", "Mix 2", "Repeats"}},
-        {Lirra, {"Saturation", "Volume", "Tone", "Lag Time", "Wobble", "Blend"}},
-        {Moorvale, {"Decay", "Low", "Pre-Delay", "High", "Shimmer", "Mix"}},
-        {Hathervane, {"Decay", "Pre-Delay", "Tone", "Mod", "Mix"}},
-        {CendralJQ,
-         {"[1]Decay", "[1]Pre-Delay", "[1]Mix", "[1]Tone", "[1]Param1", "[1]Param2", "[1]Mod", "[2]Decay",
-          "[2]Pre-Delay", "[2]Mix", "[2]Tone", "[2]Param1", "[2]Param2", "[2]Mod"}},
-        {ParrowJQ,
-         {"[1]Time", "[1]Repeats", "[1]Filter", "[1]Grit", "[1]Param1", "[1]Param2", "[1]Mix", "[2]Time", "[2]Repeats",
-          "[2]Filter", "[2]Grit", "[2]Param1", "[2]Param2", "[2]Mix"}},
-    };
-    static const auto& none = *new std::vector<std::string>();
-    const auto it = table.find(type);
-    return it == table.end() ? none : it->second;
-}
 
 const std::map<std::int32_t, std::string>& ledColours()
 {
@@ -246,8 +221,10 @@ std::map<std::string, ExpressionParam> DCDevice::getDefaultExpressionMap() const
     const DeviceType type = mInfo ? mInfo->deviceType : DeviceTypes::DeviceTypeFromFidpid(mFidpid.load());
     const bool jq = DeviceTypes::isJQDevice(type);
     std::map<std::string, ExpressionParam> map;
-    for (const auto& name : expressionNames(type))
+    for (const std::string_view parameter : profileOf(type).protocol.expressionParameters) {
+        const std::string name(parameter);
         map[name] = ExpressionParam{name, false, jq ? -1 : 0, jq ? -1 : 255};
+    }
     return map;
 }
 
@@ -255,19 +232,12 @@ std::map<std::string, ExpressionParam> DCDevice::getDefaultExpressionMap() const
 
 std::map<std::string, DCDevice::InterfaceFunction> DCDevice::setupInterfaceFunctions()
 {
-    switch (mInfo ? mInfo->deviceType : None) {
-    case Ruvenna:
-        return {{"FAV Switch", createButtonFunction(27)}};
-    case Osmuth:
-    case Moorvale:
-        return {{"FAV", createButtonFunction(27)}};
-    case CendralJQ:
-        return {{"A", createCNJQButtonFunction(80)},
-                {"B", createCNJQButtonFunction(81)},
-                {"INFINITE", createCNJQButtonFunction(82)}};
-    default:
-        return {};
-    }
+    std::map<std::string, InterfaceFunction> functions;
+    for (const auto& button : profileOf(mInfo ? mInfo->deviceType : None).protocol.interfaceButtons)
+        functions.emplace(std::string(button.name), button.kind == InterfaceButton::Kind::ChannelButton
+                                                        ? createCNJQButtonFunction(button.controller)
+                                                        : createButtonFunction(button.controller));
+    return functions;
 }
 
 bool DCDevice::hasInterfaceFunction(const std::string& name) const { return mInterfaceFunctions.count(name) != 0; }
@@ -507,9 +477,7 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
             return nullptr;
         case TGT::USER: {
             const auto type = mInfo ? mInfo->deviceType : DeviceTypes::DeviceTypeFromFidpid(model);
-            static const auto& getAnswers =
-                *new std::set<DeviceType>{Ruvenna, Nimbrel, Wexley, Quor, Dunmarch, Tobb, Lirra, Moorvale, Hathervane};
-            if (set || (command->cmd == CMD::GET && getAnswers.count(type) != 0)) {
+            if (set || (command->cmd == CMD::GET && profileOf(type).protocol.answersUserRead)) {
                 auto reply = set ? report(std::type_identity<GetUserCommand>{})
                                  : std::make_shared<GetUserCommand>(*command, model);
                 if (!set)
@@ -550,12 +518,9 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
 
 std::string DCDevice::getTimeUnits(const std::string& name)
 {
-    if (mFidpid.load() == 0x1901) {
-        if (name == "Pre-Delay")
-            return "ms";
-        if (name == "Decay")
-            return "s";
-    }
+    for (const auto& [parameter, unit] : DCPayload::protocolOf(mFidpid.load()).parameterUnits)
+        if (name == parameter)
+            return std::string(unit);
     const std::string id = mCurrentState ? mCurrentState->presetParameterId(name) : name;
     return ValueMapperFactory::getUnits(static_cast<std::uint16_t>(mFidpid.load()), id);
 }

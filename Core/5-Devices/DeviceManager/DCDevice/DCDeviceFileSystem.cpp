@@ -2,6 +2,7 @@
 // making, removing and moving entries, and uploading a file.
 
 #include "DeviceManager/DCDevice/DCDevice.h"
+#include "Profiles/ModelProfile.h"
 
 #include "DataManager/PresetList/PresetList.h"
 #include "DeviceManager/DCDevice/FileCommand.h"
@@ -148,7 +149,7 @@ private:
 
 void DCDevice::requireFileSystem(const char* operation) const
 {
-    if (mDeviceType.load() != CendralJQ)
+    if (!profileOf(mDeviceType.load()).protocol.hasFileSystem)
         throw std::runtime_error(std::string(operation) + " not supported for this device");
 }
 

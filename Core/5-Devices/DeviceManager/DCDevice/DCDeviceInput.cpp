@@ -4,6 +4,7 @@
 
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
+#include "Profiles/ModelProfile.h"
 #include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "EventCenter/DTO.h"
@@ -255,13 +256,11 @@ void DCDevice::updatePresetFromDevice(int number)
         return;
     const std::shared_ptr<PedalPreset> slot = *held;
     state->mCurrentPresetNumber = number;
-    static const auto& refreshedInPlace = *new std::set<DeviceType>{
-        Ruvenna, Osmuth, Nimbrel, Wexley, Quor, Dunmarch, Tobb, Lirra, Moorvale, Hathervane, CendralJQ, ParrowJQ};
     const DeviceType type = mInfo ? mInfo->deviceType : mDeviceType.load();
     const bool blank = PresetOps::isBlank(*slot);
     const bool reserved = PresetOps::isReserved(*slot);
     const bool changed = slot->getIsChanged();
-    if (refreshedInPlace.count(type) != 0 && (blank || reserved || !changed)) {
+    if (profileOf(type).protocol.refreshesSlotInPlace && (blank || reserved || !changed)) {
         if (reserved) {
             // The manual-mode slot: what the pedal plays now is read back.
             std::shared_ptr<GetPresetCommand> reply;

@@ -20,8 +20,6 @@ namespace DC {
 
 namespace {
 
-constexpr std::uint32_t kTobb = 0x1703;
-constexpr std::uint32_t kMoorvale = 0x1706;
 constexpr auto kExpressionWait = std::chrono::milliseconds(400);
 constexpr auto kAssignmentWait = std::chrono::milliseconds(1000);
 
@@ -29,6 +27,15 @@ struct SplitName {
     std::string prefix; // "[1]", "[2]" or empty
     std::string bare;
 };
+
+// The control change a model's write of a parameter becomes; none when it goes as a message.
+const ControlChangeWrite* controlChangeOf(std::uint32_t model, const std::string& name)
+{
+    for (const auto& change : DCPayload::protocolOf(model).controlChangeWrites)
+        if (change.parameter == name)
+            return &change;
+    return nullptr;
+}
 
 SplitName splitName(const std::string& name)
 {
@@ -110,12 +117,10 @@ void DCDevice::setParameterHardware(const std::string& name, int value)
             switch (*target) {
             case DCParamTarget::STATE:
                 markChanged(true);
-                if (name == "Config" && model == kTobb)
-                    write = std::make_shared<MidiCC>(22, value & 0x7F);
-                else if (name == "Verb" && model == kMoorvale)
-                    write = std::make_shared<MidiCC>(11, value + 1);
-                else if (name == "Mod" && model == kMoorvale)
-                    write = std::make_shared<MidiCC>(15, value + 1);
+                if (const auto* change = controlChangeOf(model, name))
+                    write = std::make_shared<MidiCC>(
+                        change->controller,
+                        change->value == ControlChangeWrite::Value::PlusOne ? value + 1 : value & 0x7F);
                 else if (DCPayload::isJQModel(model))
                     write = createSetParameterJQMidiCommand(name, value);
                 else if (enumerated) {

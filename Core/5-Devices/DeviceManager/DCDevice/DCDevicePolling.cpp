@@ -4,6 +4,7 @@
 
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/DCDevice/DCDevice.h"
+#include "Profiles/ModelProfile.h"
 #include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/Device/DeviceHost.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
@@ -27,7 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kRequestWait = std::chrono::milliseconds(1000);
 constexpr auto kHoldOff = std::chrono::milliseconds(400);
-constexpr std::uint32_t kCendralJQ = 0x1801;
 constexpr std::int32_t kEqualDistance = 4;
 
 std::string textOf(const std::map<std::string, std::string>& texts, const char* key)
@@ -381,7 +381,7 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
         }
     }
     bool hasChanges = isPolingResultHasChanges();
-    if (mFidpid.load() == kCendralJQ)
+    if (DCPayload::protocolOf(mFidpid.load()).pollsImpulsePaths)
         hasChanges = hasChanges || isChannelImpulsePathHasChanges() || impulseChanged;
     const bool quiet = awaited != 0 || inHoldOff(Clock::now());
     const auto manager = host();
@@ -405,16 +405,21 @@ bool DCDevice::isSelectionSettling() const { return mAwaitedSelectionCount.load(
 void DCDevice::pollingSystemDC(const Values& state, const std::shared_ptr<PedalPreset>& slot, const Values& slotValues,
                                bool& changed)
 {
-    const bool ruvenna = mFidpid.load() == 0x1304;
+    const auto& protocol = DCPayload::protocolOf(mFidpid.load());
+    const auto& ignored = protocol.pollingIgnores;
+    const auto withinOne = [&](const std::string& name) {
+        return std::any_of(protocol.pollingWithinOne.begin(), protocol.pollingWithinOne.end(),
+                           [&](std::string_view start) { return name.starts_with(start); });
+    };
     for (const auto& [name, stored] : slotValues) {
         const auto live = state.find(name);
         if (live == state.end())
             continue;
-        if (ruvenna && name == "Global Time")
+        if (std::find(ignored.begin(), ignored.end(), name) != ignored.end())
             continue;
         const std::int32_t value = live->second;
         bool equal = value == stored;
-        if (ruvenna && name.compare(0, 8, "Head Pan") == 0)
+        if (withinOne(name))
             equal = std::abs(static_cast<std::int64_t>(value) - stored) <= 1;
         if (!equal)
             changed = true;
@@ -429,6 +434,7 @@ void DCDevice::pollingSystemJQ(const std::shared_ptr<Preset>& current, const Val
     const auto currentState = mCurrentState;
     const DeviceType type = mInfo ? mInfo->deviceType : mDeviceType.load();
     const auto ignored = getIgnoredListOfPollingParameters(type);
+    const bool rounded = profileOf(type).protocol.roundsPolledTime;
     const auto assignment = parametersAssignment();
     const std::int32_t tempoMode = valueOr(state, "MS/BPM", 0);
     const std::int32_t dual = valueOr(slotValues, "DUAL", 0);
@@ -438,7 +444,7 @@ void DCDevice::pollingSystemJQ(const std::shared_ptr<Preset>& current, const Val
             continue;
         const std::int32_t value = live->second;
         std::int32_t stored = storedValue;
-        if (type == ParrowJQ && isPrjqTime(name))
+        if (rounded && isPrjqTime(name))
             stored = quantizePrjqTime(stored, tempoMode);
         const bool ignoredName = ignored.count(name) != 0;
         const bool singleModeState = name == "[2]STATE" && stored == 1 && dual == 0;
@@ -491,9 +497,8 @@ void DCDevice::pollingSystemJQ(const std::shared_ptr<Preset>& current, const Val
 
 std::set<std::string> DCDevice::getIgnoredListOfPollingParameters(DeviceType type)
 {
-    if (type == ParrowJQ)
-        return {"preset dirty", "active channel", "preset number"};
-    return {};
+    const auto& ignored = profileOf(type).protocol.pollingIgnores;
+    return {ignored.begin(), ignored.end()};
 }
 
 std::int32_t DCDevice::quantizePrjqTime(std::int32_t value, std::int32_t tempoMode)
@@ -584,7 +589,7 @@ bool operator!=(const Preset& a, const Preset& b)
     auto second = PresetOps::getParameters(b);
     LegacyPresetStruct::filterParamsMap(fidpid, first);
     LegacyPresetStruct::filterParamsMap(fidpid, second);
-    const bool parrow = PresetOps::deviceType(a) == static_cast<std::int32_t>(ParrowJQ);
+    const bool rounded = profileOf(static_cast<DeviceType>(PresetOps::deviceType(a))).protocol.roundsPolledTime;
     const std::int32_t tempoMode = valueOr(first, "MS/BPM", 0);
     for (const auto& [key, value] : first) {
         const auto other = second.find(key);
@@ -592,7 +597,7 @@ bool operator!=(const Preset& a, const Preset& b)
             continue;
         std::int64_t x = value;
         std::int64_t y = other->second;
-        if (parrow && isPrjqTime(key)) {
+        if (rounded && isPrjqTime(key)) {
             x = DCDevice::quantizePrjqTime(value, tempoMode);
             y = DCDevice::quantizePrjqTime(other->second, tempoMode);
         }

@@ -3,6 +3,7 @@
 // into a slot and renaming a slot.
 
 #include "DeviceManager/DCDevice/DCDevice.h"
+#include "Profiles/ModelProfile.h"
 
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/Device/SavedSlot.h"
@@ -104,14 +105,8 @@ void DCDevice::recheckWriteAvailability() { updateWriteAwailability(); }
 
 bool DCDevice::jqDeviceMinVersionOk(DeviceType type, const Version& firmware)
 {
-    switch (type) {
-    case CendralJQ:
-        return !(firmware < Version(1, 83, true));
-    case ParrowJQ:
-        return !(firmware < Version(0, 0, true));
-    default:
-        return false;
-    }
+    const auto& oldest = profileOf(type).protocol.writableFrom;
+    return oldest && !(firmware < Version(oldest->major, oldest->minor, oldest->beta));
 }
 
 bool DCDevice::streamPreset(const std::shared_ptr<MidiDevice>& midi, const std::string& document, int slot,
@@ -192,8 +187,10 @@ bool DCDevice::setPreset(std::shared_ptr<Preset> preset, int slot)
     if (!midi || !preset)
         return false;
     const DeviceType type = mDeviceType.load();
-    // A Cendral JQ takes streamed presets from release 1.82 on.
-    const bool stream = DeviceTypes::isJQDevice(type) && !(type == CendralJQ && firmware() < Version(1, 82, false));
+    // A two-channel model takes presets streamed (from a release of its own on, for some).
+    const auto& from = profileOf(type).protocol.streamsPresetsFrom;
+    const bool stream =
+        DeviceTypes::isJQDevice(type) && !(from && firmware() < Version(from->major, from->minor, from->beta));
     if (!stream)
         return exchange(midi, std::make_shared<SetPresetCommand>(slot, preset), "setPreset", kFrameWait).acknowledged();
 
@@ -281,12 +278,13 @@ void DCDevice::savePreset(int slot, std::shared_ptr<Preset> preset)
         return;
 
     // A name no other slot holds: "Room (1)" on the smaller models, "Room 1"
-    // on the large ones; the Parrow JQ keeps names as they are.
+    // on the large ones; some models keep names as they are.
     const std::string given = preset ? preset->getName() : stored->getName();
     std::string name = given;
     const auto slots = getPresetList();
     const DeviceType type = mInfo ? mInfo->deviceType : mDeviceType.load();
-    if (!slots.empty() && type != ParrowJQ) {
+    const auto& protocol = profileOf(type).protocol;
+    if (!slots.empty() && !protocol.keepsDuplicateNames) {
         auto taken = [&slots](const std::string& candidate) {
             return std::any_of(slots.begin(), slots.end(),
                                [&](const auto& entry) { return entry.second && entry.second->getName() == candidate; });
@@ -299,7 +297,7 @@ void DCDevice::savePreset(int slot, std::shared_ptr<Preset> preset)
     stored->setNumber(slot, true);
     std::string text = PresetOps::json(*stored);
     try {
-        JSON_Parser::setPosition(text, slot, type == Ruvenna || type == Nimbrel ? 2 : 1);
+        JSON_Parser::setPosition(text, slot, protocol.documentNamesSlot ? 2 : 1);
         stored->setJsonParameters(text);
     } catch (const std::exception&) {
         // The document stays as it was.

@@ -3,6 +3,7 @@
 // the pedal is to drop.
 
 #include "DeviceManager/DCDevice/DCDevice.h"
+#include "Profiles/ModelProfile.h"
 
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
@@ -28,12 +29,9 @@ constexpr auto kUserReadWait = std::chrono::milliseconds(5000);
 constexpr auto kReloadWait = std::chrono::milliseconds(1000);
 constexpr auto kBeforeRead = std::chrono::milliseconds(500);
 
-// The models that keep a list of preset slots: the compact ones, the JQ ones
-// and the Halvorn (whose record every model without one of its own takes).
-bool readsItsPresetList(DeviceType type)
-{
-    return DeviceTypes::isCompactDevice(type) || DeviceTypes::isJQDevice(type) || type == Halvorn;
-}
+// The models that keep a list of preset slots (the Halvorn's record serves
+// every model without one of its own).
+bool readsItsPresetList(DeviceType type) { return profileOf(type).protocol.readsPresetList; }
 
 std::string normalisedName(std::string name)
 {

@@ -22,20 +22,6 @@ constexpr milliseconds kReselectWait{1000};
 constexpr int kEntryAttempts = 5;
 constexpr int kPresetAttempts = 4;
 
-// Models that keep no store object of the application's.
-bool takesStoreObject(std::uint32_t fidpid)
-{
-    if (DeviceTypes::isJQDevice(DeviceTypes::DeviceTypeFromFidpid(fidpid)))
-        return false;
-    return fidpid != 0x1901 && !(fidpid >= 0x1701 && fidpid <= 0x1707);
-}
-
-// The ten compact pedals, which are told again which slot is active.
-bool reselectsAfterRestore(std::uint32_t fidpid)
-{
-    return fidpid == 0x1303 || fidpid == 0x1304 || fidpid == 0x1901 || (fidpid >= 0x1701 && fidpid <= 0x1707);
-}
-
 } // namespace
 
 // Polling stays stopped while a restore writes to the pedal and runs again
@@ -124,9 +110,9 @@ void DCDevice::applyBackup(std::shared_ptr<Backup> backup, const RestoreOptions&
         total += static_cast<int>(meta.size() + globals.size());
         if (!meta.empty())
             report("Uploading meta:", fraction(), false);
-        if (takesStoreObject(mFidpid.load()) && !writeEntries(meta, "Uploading meta:", [](const std::string& text) {
-                return std::make_shared<SetPOSCommand>(text);
-            }))
+        if (DCPayload::protocolOf(mFidpid.load()).takesStoreObject &&
+            !writeEntries(
+                meta, "Uploading meta:", [](const std::string& text) { return std::make_shared<SetPOSCommand>(text); }))
             return;
         if (!writeEntries(globals, "Uploading globals:", [](const std::string& text) {
                 return std::make_shared<SetConfigParamCommand>(text);
@@ -158,7 +144,8 @@ void DCDevice::applyBackup(std::shared_ptr<Backup> backup, const RestoreOptions&
         reloadAfterRestore();
     }
 
-    if (mFidpid.load() == 0x1801 && mCurrentState && mCurrentState->mCurrentPresetNumber.load() <= 127) {
+    if (DCPayload::protocolOf(mFidpid.load()).programChangeAfterRestore && mCurrentState &&
+        mCurrentState->mCurrentPresetNumber.load() <= 127) {
         if (midi) {
             midi->send(std::make_shared<MidiPC>(std::max(0, mCurrentState->mCurrentPresetNumber.load())));
             // The pedal takes a moment to switch before polling asks it again.
@@ -204,7 +191,7 @@ void DCDevice::reselectAfterRestore()
         mCurrentState->mCurrentPresetNumber = 0;
     const std::int32_t number = mCurrentState->mCurrentPresetNumber.load();
     const auto midi = connection();
-    if (midi && reselectsAfterRestore(mFidpid.load())) {
+    if (midi && DCPayload::protocolOf(mFidpid.load()).reselectsAfterRestore) {
         const auto command = std::make_shared<LoadPresetCommand>(number);
         const bool loaded = exchange(midi, command, "operator()", kReselectWait).acknowledged();
         command->abandoned = true;

@@ -6,6 +6,7 @@
 
 #include "DeviceManager/DCDevice/Commands.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
+#include "Profiles/ModelProfile.h"
 #include "ParameterTables/StatesLookup.h"
 #include "DispatchQueue/GlobalQueue.h"
 #include "Json/RapidJson.h"
@@ -30,13 +31,6 @@ constexpr auto kFrameWait = std::chrono::milliseconds(2000);
 constexpr auto kTransferMargin = std::chrono::milliseconds(1000);
 constexpr std::size_t kChunkSize = 512;
 
-// Models that switch to a slot with LOAD: the Osmuth, the Ruvenna, the
-// Hathervane and the seven models of family 0x17.
-bool selectsWithLoad(std::uint32_t fidpid)
-{
-    return fidpid == 0x1303 || fidpid == 0x1304 || fidpid == 0x1901 || (fidpid >= 0x1701 && fidpid <= 0x1707);
-}
-
 BaseDevice::Expressions expressionsOf(const Preset& preset)
 {
     try {
@@ -53,16 +47,16 @@ bool holdsAsItIs(const Preset& slot, const Preset& preset)
     return &slot == &preset || (slot.getName() == preset.getName() && PresetOps::json(slot) == PresetOps::json(preset));
 }
 
-// The Osmuth's settings a LOAD leaves as they were, to be sent again after
-// it, in this order: each as the slot holds it, in its own words ("disabled",
+// The settings a model's LOAD leaves as they were, to be sent again after
+// it, in its order: each as the slot holds it, in its own words ("disabled",
 // "post", true), and none that the slot lacks (the reader's defaults for a
 // missing one are not the slot's).
-std::vector<std::shared_ptr<SetParameterMidiCommand>> settingsAfterLoad(const Preset& slot)
+std::vector<std::shared_ptr<SetParameterMidiCommand>> settingsAfterLoad(const std::vector<SettingAfterLoad>& settings,
+                                                                        const Preset& slot)
 {
-    static const std::pair<const char*, DCControlType> settings[] = {{"Amp Disable", DCControlType::CHOICE},
-                                                                     {"MIDI Expression Enable", DCControlType::BOOLEAN},
-                                                                     {"MIDI Vol Pedal Posn", DCControlType::CHOICE}};
     std::vector<std::shared_ptr<SetParameterMidiCommand>> commands;
+    if (settings.empty())
+        return commands;
     const auto filledIn = slot.membersFilledIn();
     const std::string text = PresetOps::json(slot);
     rapidjson::Document document;
@@ -75,10 +69,13 @@ std::vector<std::shared_ptr<SetParameterMidiCommand>> settingsAfterLoad(const Pr
     const auto state = body.FindMember("state");
     if (state == body.MemberEnd() || !state->value.IsObject())
         return commands;
-    for (const auto& [name, kind] : settings) {
+    for (const auto& setting : settings) {
+        const std::string name(setting.name);
+        const DCControlType kind =
+            setting.kind == SettingAfterLoad::Kind::Switch ? DCControlType::BOOLEAN : DCControlType::CHOICE;
         if (std::find(filledIn.begin(), filledIn.end(), name) != filledIn.end())
             continue;
-        const auto member = state->value.FindMember(name);
+        const auto member = state->value.FindMember(name.c_str());
         if (member == state->value.MemberEnd())
             continue;
         const auto& value = member->value;
@@ -209,20 +206,19 @@ void DCDevice::selectTask(std::uint16_t slot, const std::shared_ptr<PedalPreset>
         return;
     suspendStateUpdates();
     SuspendedUpdates resume(mSuspendStateUpdates);
-    const std::uint32_t model = mFidpid.load();
+    const auto& protocol = DCPayload::protocolOf(mFidpid.load());
 
-    if (selectsWithLoad(model)) {
+    if (protocol.selectsWithLoad) {
         std::lock_guard polling(mPolingMutex);
         mLastPresetChangeTime = std::chrono::steady_clock::now();
         const auto loaded = exchange(midi, std::make_shared<LoadPresetCommand>(slot), "operator()", kSelectionWait);
         if (loaded.acknowledged() && slotPreset) {
             mCurrentState->setCurrentPreset(slotPreset, Source::DEVICE_STORAGE);
             resetHistoryChanges();
-            // The Osmuth's LOAD leaves three settings as they were: they
-            // follow it one at a time, each waited for, as the slot holds them.
-            if (model == 0x1303)
-                for (const auto& setting : settingsAfterLoad(*slotPreset))
-                    exchange(midi, setting, "selectPresetOnDevice", kSettingWait);
+            // The settings a LOAD leaves as they were follow it one at a
+            // time, each waited for, as the slot holds them.
+            for (const auto& setting : settingsAfterLoad(protocol.settingsAfterLoad, *slotPreset))
+                exchange(midi, setting, "selectPresetOnDevice", kSettingWait);
         }
     } else if (DeviceTypes::isJQDevice(mDeviceType.load())) {
         // The pedal plays what becomes current: the slot's preset when it is known.
@@ -395,12 +391,14 @@ void DCDevice::setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool s
     const auto midi = connection();
     if (!midi || !preset || !mCurrentState || !mInfo)
         return;
-    // The Osmuth takes its settings one exchange at a time, each waited for:
-    // they run on the pedal's own queue, never on the caller's thread (the
+    // A model that takes its settings one exchange at a time, each waited
+    // for, takes them on the pedal's own queue, never on the caller's thread (the
     // window's, for a rename or a drop), and the slot shows as written until
     // they are over. What the pedal reports meanwhile tells its old values,
     // so its reports wait as they do while the live state takes the preset.
-    if (mInfo->deviceType == Osmuth && !mCurrentPresetQueue->isCurrent()) {
+    const CurrentPresetWrite way = profileOf(mInfo->deviceType).protocol.currentPresetWrite;
+    const bool waited = way == CurrentPresetWrite::EachSettingWaited;
+    if (waited && !mCurrentPresetQueue->isCurrent()) {
         suspendStateUpdates();
         auto held = std::make_shared<SuspendedUpdates>(mSuspendStateUpdates);
         auto self = std::static_pointer_cast<DCDevice>(shared_from_this());
@@ -438,11 +436,11 @@ void DCDevice::setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool s
     };
     const auto values = mCurrentState->getCurrentStatePresetIDMap();
 
-    if (type == Osmuth || type == Hathervane) {
+    if (way != CurrentPresetWrite::Other) {
         midi->send(std::make_shared<LoadPresetCommand>(PresetOps::number(*preset)));
         for (const auto& [name, value] : values) {
             const auto target = mCurrentState->parameterTarget(name);
-            if (type == Osmuth && target && *target != DCParamTarget::STATE)
+            if (waited && target && *target != DCParamTarget::STATE)
                 continue;
             std::shared_ptr<SetParameterMidiCommand> command;
             if (listed(name)) {
@@ -453,14 +451,14 @@ void DCDevice::setCurrentPresetMidiDevice(std::shared_ptr<Preset> preset, bool s
             } else {
                 command = std::make_shared<SetParameterMidiCommand>(name, value, kindOf(name));
             }
-            // The Osmuth takes one setting at a time; the Hathervane takes them queued.
-            if (type == Osmuth)
+            // One setting at a time, or all of them queued.
+            if (waited)
                 exchange(midi, command, "setCurrentPresetMidiDevice", kSettingWait);
             else
                 midi->send(command);
         }
         setExpressionParameterHardware(own, false);
-        if (type == Osmuth)
+        if (waited)
             std::this_thread::sleep_for(kAfterSettings);
         recheckWriteAvailability();
         return;

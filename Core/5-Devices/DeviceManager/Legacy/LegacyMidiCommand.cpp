@@ -1,5 +1,6 @@
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 
+#include "Profiles/ModelProfile.h"
 #include "Registry/DeviceType.h"
 #include "Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
@@ -212,10 +213,11 @@ void LegacyPresetReply::readImage(const Bytes& image)
     presetIndex = static_cast<std::uint16_t>((image[1] << 7) + image[2]);
     made->setNumber(presetIndex, false);
 
-    if (fidpid == 0x1203) {
+    const DC::ImageTimeField field = DC::profileOf(static_cast<DC::DeviceType>(made->deviceType)).protocol.imageTime;
+    if (field == DC::ImageTimeField::Whole) {
         time = static_cast<float>((image[ImageTime] << 14) + (image[ImageTime + 1] << 7) + image[ImageTime + 2]);
     } else {
-        const std::size_t packed = fidpid == 0x1201 ? ImageParrowTime : ImageTime;
+        const std::size_t packed = field == DC::ImageTimeField::EarlyPackedSingle ? ImageParrowTime : ImageTime;
         time = std::bit_cast<float>(Legacy::Commands::unpack32(image, packed));
         // The packed single is trusted only while it agrees with the 14-bit field.
         const int coarse = ((image[ImageTime14] & 0x7F) << 7) + (image[ImageTime14 + 1] & 0x7F);
@@ -298,18 +300,18 @@ Bytes LegacySetPresetCommand::getData()
             if (built.size() < ImageChecksum)
                 return {};
             const float t = copy->getTime();
-            switch (copy->deviceType) {
-            case DC::Cendral: {
+            switch (DC::profileOf(static_cast<DC::DeviceType>(copy->deviceType)).protocol.imageTime) {
+            case DC::ImageTimeField::Whole: {
                 const auto whole = static_cast<std::uint32_t>(t);
                 built[ImageTime] = static_cast<unsigned char>((whole >> 14) & 0x7F);
                 built[ImageTime + 1] = static_cast<unsigned char>((whole >> 7) & 0x7F);
                 built[ImageTime + 2] = static_cast<unsigned char>(whole & 0x7F);
                 break;
             }
-            case DC::Parrow:
+            case DC::ImageTimeField::EarlyPackedSingle:
                 Legacy::Commands::pack32(built, ImageParrowTime, std::bit_cast<std::uint32_t>(t));
                 break;
-            default:
+            case DC::ImageTimeField::PackedSingle:
                 Legacy::Commands::pack32(built, ImageTime, std::bit_cast<std::uint32_t>(t));
                 break;
             }

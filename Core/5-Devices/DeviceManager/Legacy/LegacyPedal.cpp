@@ -5,6 +5,7 @@
 #include "DeviceManager/Discovery/PresetLoadingManager.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
+#include "DeviceManager/Legacy/LegacyProtocol.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "ParameterTables/ValueObserverCore.h"
 #include "EventCenter/DTO.h"
@@ -123,23 +124,12 @@ void LegacyPedal::attachTimeMapper()
 
 void LegacyPedal::setupDisplayModes(std::uint16_t fidpid)
 {
-    switch (fidpid) {
-    case 0x1201:
-        displayModes = {"BPM", "MS", "NAME"};
-        displayObserver->pushTimeFormat(TimeFormat::BPM);
-        break;
-    case 0x1202:
-        displayModes = {"BPM", "Hz", "NAME"};
-        displayObserver->pushTimeFormat(TimeFormat::BPM);
-        break;
-    case 0x1203:
-        displayModes = {"TIME", "NAME"};
-        displayObserver->pushTimeFormat(TimeFormat::SEC);
-        break;
-    default:
-        displayModes.clear();
-        break;
-    }
+    const auto& modes = legacyProtocolOf(fidpid).displayModes;
+    displayModes.clear();
+    for (const auto& mode : modes)
+        displayModes.emplace_back(mode.name);
+    if (!modes.empty())
+        displayObserver->pushTimeFormat(timeFormatShown(modes.front().shows));
 }
 
 void LegacyPedal::addInterfaceParameters(DCDeviceParameters& records)

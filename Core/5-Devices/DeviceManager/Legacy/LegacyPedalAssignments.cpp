@@ -4,6 +4,7 @@
 // current preset.
 
 #include "DeviceManager/Legacy/LegacyPedal.h"
+#include "Profiles/ModelProfile.h"
 #include "Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 #include "Utils/DroppedException.h"
@@ -12,54 +13,12 @@ namespace DC {
 
 namespace {
 
-using OffsetMap = std::map<int, std::vector<std::string>>;
-
-const OffsetMap TessalyOffsetMap{
-    {0, {"48", "49", "52", "50", "51", "69", "21", "22"}},
-    {1, {"65", "66", "67", "115", "21", "22"}},
-    {2, {"31", "32", "21", "22"}},
-    {3, {"113", "105", "106", "107", "108", "109", "110", "111", "112", "114", "21", "22"}},
-    {4, {"57", "58", "21", "22"}},
-    {5, {"59", "61", "62", "63", "64", "21", "22"}},
-    {6, {"53", "54", "56", "55", "21", "22"}},
-    {7, {"28", "29", "30", "21", "22"}},
-    {8, {"24", "25", "26", "21", "22"}},
-    {9, {"34", "35", "36", "37", "39", "21", "22"}},
-    {10, {"40", "41", "42", "43", "21", "22"}},
-    {11, {"44", "45", "46", "68", "47", "21", "22"}},
-};
-
-const OffsetMap CendralOffsetMap{
-    {0, {"31", "32", "30", "23", "22", "70"}},
-    {1, {"38", "37", "23", "22", "70"}},
-    {2, {"33", "34", "23", "22", "70"}},
-    {3, {"25", "26", "27", "28", "24", "23", "22", "70"}},
-    {4, {"55", "56", "57", "54", "23", "22", "70"}},
-    {5, {"44", "46", "45", "47", "48", "43", "23", "22", "70"}},
-    {6, {"52", "50", "49", "51", "23", "22", "70"}},
-    {7, {"61", "59", "58", "23", "22", "70"}},
-    {8, {"39", "42", "40", "23", "22", "70"}},
-    {9, {"69", "68", "23", "22", "70"}},
-    {10, {"64", "63", "62", "23", "22", "70"}},
-    {11, {"65", "66", "67", "23", "22", "70"}},
-};
-
-const OffsetMap* offsetMapOf(DeviceType type)
+// The assignable parameters of an engine, by its selector; none when the model has no such list.
+const std::vector<std::string_view>* assignableOf(DeviceType type, int selector)
 {
-    if (type == Tessaly)
-        return &TessalyOffsetMap;
-    if (type == Cendral)
-        return &CendralOffsetMap;
-    return nullptr;
-}
-
-const std::vector<std::string>* assignableOf(DeviceType type, int selector)
-{
-    const OffsetMap* map = offsetMapOf(type);
-    if (!map)
-        return nullptr;
-    const auto it = map->find(selector);
-    return it == map->end() ? nullptr : &it->second;
+    const auto& assignments = profileOf(type).protocol.knobAssignments;
+    const auto it = assignments.find(selector);
+    return it == assignments.end() ? nullptr : &it->second;
 }
 
 } // namespace
@@ -69,7 +28,7 @@ std::string LegacyPedal::getIDFromEffectAndOffset(int selector, int offset) cons
     const auto* list = assignableOf(mDeviceType.load(), selector);
     if (!list || offset < 0 || static_cast<std::size_t>(offset) >= list->size())
         return {};
-    return (*list)[static_cast<std::size_t>(offset)];
+    return std::string((*list)[static_cast<std::size_t>(offset)]);
 }
 
 int LegacyPedal::getOffsetFromEffectAndID(int selector, const std::string& parameter) const
@@ -129,7 +88,7 @@ std::vector<std::string> LegacyPedal::initialAssignedFromPreset()
 void LegacyPedal::potAssignedFromPedal(int pot, int offset)
 {
     try {
-        if (mDeviceType.load() == Parrow || !mCurrentState)
+        if (profileOf(mDeviceType.load()).protocol.ignoresKnobReports || !mCurrentState)
             return;
         const auto cell = mCurrentState->getParameterValue("19");
         if (!cell)

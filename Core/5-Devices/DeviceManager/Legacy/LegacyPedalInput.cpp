@@ -5,6 +5,7 @@
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
+#include "DeviceManager/Legacy/LegacyProtocol.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
@@ -28,7 +29,7 @@ int engineForSelector(int selector) { return selector >= 7 ? selector - 7 : sele
 
 } // namespace
 
-int LegacyPedal::slotsPerBank() const { return mDeviceType.load() == Cendral ? 3 : 2; }
+int LegacyPedal::slotsPerBank() const { return profileOf(mDeviceType.load()).protocol.slotsPerBank; }
 
 // Darkens all three footswitch LEDs and lights one; no announcement.
 void LegacyPedal::lightFootswitch(int footswitch)

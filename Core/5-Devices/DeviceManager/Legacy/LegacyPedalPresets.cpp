@@ -667,7 +667,7 @@ void LegacyPedal::savePreset(int slot, std::shared_ptr<Preset> preset)
             std::lock_guard comparison(mPresetReadMutex);
             if (const auto saved = leaveForSavedSlot(*this, left, static_cast<std::uint16_t>(slot))) {
                 static const char* const leds[] = {"A_LED", "B_LED", "C_LED"};
-                const int shown = deviceType() == DC::Cendral ? 3 : 2;
+                const int shown = slotsPerBank();
                 for (const char* led : leds)
                     mCurrentState->setParameterValue(led, 0, false);
                 mCurrentState->setParameterValue(leds[slot % shown], 8, false);

@@ -6,6 +6,7 @@
 #include "DeviceManager/Device/DeviceHost.h"
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
+#include "DeviceManager/Legacy/LegacyProtocol.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
@@ -170,7 +171,7 @@ void LegacyPedal::currentStateReceived()
 void LegacyPedal::receiveCurrentState()
 {
     const auto type = mDeviceType.load();
-    if ((type != Tessaly && type != Cendral) || !mInfo)
+    if (!profileOf(type).protocol.readsCurrentStateAsSlot || !mInfo)
         return;
     // The reply is applied as the current state by the input handling.
     loadPreset(mInfo->slotCount);

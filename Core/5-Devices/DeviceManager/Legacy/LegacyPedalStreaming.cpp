@@ -4,6 +4,7 @@
 
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
+#include "DeviceManager/Legacy/LegacyProtocol.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Models/PedalPreset.h"
 #include "Utils/DroppedException.h"
@@ -86,13 +87,15 @@ void LegacyPedal::setParameterHardware(const std::string& name, int value)
             const auto cell = mCurrentState->getParameterValue(id);
             return cell ? cell->load() : 0;
         };
-        const bool parrowTable = mDeviceType.load() == Parrow && (name == "58" || name == "45");
-        if (parrowTable)
+        const auto& tables = profileOf(mDeviceType.load()).protocol.alternateTimeTables;
+        const bool alternateTable = std::any_of(
+            tables.begin(), tables.end(), [&](const AlternateTimeTable& table) { return table.parameter == name; });
+        if (alternateTable)
             notifySingleParameterUpdated("3", cellValue("3"), false, Source::APP, mCurrentState->currentPresetCopy());
         // Another engine (or, on the Parrow, another tape speed or range)
         // has another time table: the knob stays where it is and the time
         // is the one its position stands for there.
-        if (name == "19" || parrowTable)
+        if (name == "19" || alternateTable)
             followTimeTable();
         if (name != "19")
             notifyCurrentState("DC::LegacyPedal::setParameterHardware", false, true);

@@ -5,6 +5,7 @@
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/Legacy/LegacyMidiCommand.h"
 #include "DeviceManager/Legacy/LegacyPedal.h"
+#include "DeviceManager/Legacy/LegacyProtocol.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "ParameterTables/TimeMappings.h"
 #include "ParameterTables/ValueObserverCore.h"
@@ -43,12 +44,9 @@ int LegacyPedal::engineNumber() const
 {
     const int selector = valueOf(mCurrentState, "19");
     int engine = selector >= 7 ? selector - 7 : selector + 5;
-    if (mFidpid.load() == 0x1201) {
-        if (engine == 0 && valueOf(mCurrentState, "58") > 0)
-            engine = 20;
-        else if (engine == 1 && valueOf(mCurrentState, "45") > 0)
-            engine = 21;
-    }
+    for (const auto& table : legacyProtocolOf(mFidpid.load()).alternateTimeTables)
+        if (engine == table.engine && valueOf(mCurrentState, std::string(table.parameter)) > 0)
+            return table.engineAs;
     return engine;
 }
 
@@ -199,29 +197,30 @@ void LegacyPedal::removeTimeObserver(const void* key)
     timeFormatObservers.erase(key);
 }
 
-int LegacyPedal::getTimeFormatOffset() const { return mDeviceType.load() == Parrow ? 14 : 9; }
+int LegacyPedal::getTimeFormatOffset() const { return profileOf(mDeviceType.load()).protocol.timeFormatOffset; }
 
 void LegacyPedal::updateTimeFormatFromGlobals()
 {
     const int f = mGlobals.getTimeFormat();
     const bool name = nameShown.load();
-    TimeFormat format = TimeFormat::SEC;
-    int index = 0;
-    switch (mFidpid.load()) {
-    case 0x1201:
-        format = f == 1 ? TimeFormat::BPM : TimeFormat::MS;
-        index = name ? 2 : (f == 0 ? 1 : 0);
-        break;
-    case 0x1202:
-        format = f == 0 ? TimeFormat::BPM : TimeFormat::HZ;
-        index = name ? 2 : f;
-        break;
-    case 0x1203:
-        index = name ? 1 : 0;
-        break;
-    default:
-        break;
+    // The time mode the globals keep (the first time mode when they keep
+    // none of this pedal's), or the name when the pedal shows it.
+    const auto& modes = legacyProtocolOf(mFidpid.load()).displayModes;
+    int timeIndex = -1;
+    int nameIndex = 0;
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        if (modes[i].shows == DisplayShows::Name)
+            nameIndex = static_cast<int>(i);
+        else if (timeIndex < 0 && modes[i].globalsFormat == f)
+            timeIndex = static_cast<int>(i);
     }
+    if (timeIndex < 0)
+        for (std::size_t i = 0; i < modes.size() && timeIndex < 0; ++i)
+            if (modes[i].shows != DisplayShows::Name)
+                timeIndex = static_cast<int>(i);
+    const TimeFormat format =
+        timeIndex < 0 ? TimeFormat::SEC : timeFormatShown(modes[static_cast<std::size_t>(timeIndex)].shows);
+    const int index = name ? nameIndex : std::max(timeIndex, 0);
     timeFormatKnown = true;
     auto record = std::make_shared<DTO::TimeFormatUpdated>();
     record->device = self();
@@ -258,25 +257,14 @@ void LegacyPedal::setDisplayMode(int index, bool fromPedal)
         const std::string& mode = displayModes[static_cast<std::size_t>(index)];
         if (!fromPedal)
             changeDisplayModeHardware(mode);
-        const bool parrow = mFidpid.load() == 0x1201;
-        if (mode == "NAME") {
-            displayObserver->pushMode(KavrinthDisplayMode::Name);
-        } else if (mode == "BPM") {
-            displayObserver->pushTimeFormat(TimeFormat::BPM);
-            displayObserver->pushMode(KavrinthDisplayMode::Time);
-            mGlobals.setTimeFormat(parrow ? 1 : 0);
-        } else if (mode == "MS") {
-            displayObserver->pushTimeFormat(TimeFormat::MS);
-            displayObserver->pushMode(KavrinthDisplayMode::Time);
-            mGlobals.setTimeFormat(0);
-        } else if (mode == "Hz") {
-            displayObserver->pushTimeFormat(TimeFormat::HZ);
-            displayObserver->pushMode(KavrinthDisplayMode::Time);
-            mGlobals.setTimeFormat(1);
-        } else if (mode == "TIME") {
-            displayObserver->pushTimeFormat(TimeFormat::SEC);
-            displayObserver->pushMode(KavrinthDisplayMode::Time);
-            mGlobals.setTimeFormat(0);
+        if (const auto* shown = displayModeNamed(legacyProtocolOf(mFidpid.load()), mode)) {
+            if (shown->shows == DisplayShows::Name) {
+                displayObserver->pushMode(KavrinthDisplayMode::Name);
+            } else {
+                displayObserver->pushTimeFormat(timeFormatShown(shown->shows));
+                displayObserver->pushMode(KavrinthDisplayMode::Time);
+                mGlobals.setTimeFormat(shown->globalsFormat);
+            }
         }
     }
     updateTimeModeRepresentation();
@@ -287,22 +275,8 @@ void LegacyPedal::changeDisplayModeHardware(const std::string& mode)
     const auto device = connection();
     if (!device)
         return;
-    // The time-format writes of each change; the show-name presses go around them.
-    struct Change {
-        std::uint32_t fidpid;
-        const char* mode;
-        std::vector<int> writes;
-        bool echoes; // the pedal reports the mode back three times
-    };
-    static const auto& changes = *new std::vector<Change>{
-        {0x1201, "MS", {0, 1, 0}, true},    {0x1201, "BPM", {1, 0, 1}, true}, {0x1201, "NAME", {}, false},
-        {0x1202, "Hz", {1, 0, 1}, true},    {0x1202, "BPM", {0, 1, 0}, true}, {0x1202, "NAME", {}, false},
-        {0x1203, "TIME", {1, 0, 1}, false}, {0x1203, "NAME", {}, false},
-    };
-    const Change* change = nullptr;
-    for (const auto& candidate : changes)
-        if (candidate.fidpid == mFidpid.load() && mode == candidate.mode)
-            change = &candidate;
+    // The time-format writes of the change; the show-name presses go around them.
+    const DisplayMode* change = displayModeNamed(legacyProtocolOf(mFidpid.load()), mode);
     if (!change)
         return;
 

@@ -369,6 +369,30 @@ TEST(LegacyPedal, GlobalsReplyAppliesPresetBypassAndFormat)
     EXPECT_EQ(rig.events.count([](const Event& e) { return e.id() == 501; }), 0u);
 }
 
+// The globals keep the time format by the pedal's own numbers; one it has no
+// mode for shows the first time mode, never the name.
+TEST(LegacyPedal, GlobalsTimeFormatPicksATimeMode)
+{
+    struct Case {
+        const char* model;
+        int position;
+        int format;
+        DC::TimeFormat shown;
+    };
+    for (const Case& c : {Case{"Parrow", 17, 0, DC::TimeFormat::MS}, Case{"Parrow", 17, 1, DC::TimeFormat::BPM},
+                          Case{"Parrow", 17, 2, DC::TimeFormat::BPM}, Case{"Tessaly", 12, 0, DC::TimeFormat::BPM},
+                          Case{"Tessaly", 12, 1, DC::TimeFormat::HZ}, Case{"Tessaly", 12, 2, DC::TimeFormat::BPM},
+                          Case{"Cendral", 17, 1, DC::TimeFormat::SEC}}) {
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.format));
+        LegacyRig rig(c.model);
+        auto& pedal = *rig.pedal;
+        rig.sim->setGlobal(c.position, c.format);
+        pedal.getGlobals();
+        ASSERT_TRUE(rig.events.waitFor(Events::parameter(DC::DeviceTypes::timeParameterOf(pedal.deviceType()))));
+        EXPECT_EQ(pedal.getDisplayObserver()->getFormat(), c.shown);
+    }
+}
+
 TEST(LegacyPedal, TimeStepsConvertToTheDisplayUnit)
 {
     struct Case {
