@@ -421,11 +421,15 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
     PassResult result(count);
     constexpr std::size_t nodeAhead = 16;
     for (std::size_t k = 0, f = 0; k < visit.size(); ++k) {
+        // What a row's visit reads of its node, down to the end of its bin
+        // link (a found preset's test of its parent), which may lie on the
+        // node's next cache line.
         if (k + nodeAhead < visit.size())
             if (const Node* later = taken.nodes[visit[k + nodeAhead]]) {
                 __builtin_prefetch(&later->parent);
                 __builtin_prefetch(&later->nodeType);
                 __builtin_prefetch(&later->filterSessionId);
+                __builtin_prefetch(reinterpret_cast<const char*>(&later->binFolder) + sizeof(later->binFolder) - 1);
             }
         const std::size_t at = visit[k];
         result.at = at;
@@ -470,39 +474,46 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
 
 } // namespace
 
-const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeList& rows)
+bool OrvelFilter::namesStand(const PresetList::NodeList& rows) const
 {
-    const std::uint64_t changes = Preset::nameChanges();
-    if (namesTaken && names.nameChanges == changes && names.nodes.size() == rows.size() &&
-        std::equal(rows.begin(), rows.end(), names.nodes.begin(),
-                   [](const NodePtr& row, const Node* node) { return row.get() == node; }))
-        return &names;
-    namesTaken = false;
-    lastNamed.reset();
+    return namesTaken && names.nameChanges == Preset::nameChanges() && names.nodes.size() == rows.size() &&
+           std::equal(rows.begin(), rows.end(), names.nodes.begin(),
+                      [](const NodePtr& row, const Node* node) { return row.get() == node; });
+}
+
+OrvelFilter::PresetNames OrvelFilter::namesToTake(const PresetList::NodeList& rows)
+{
     PresetNames taken;
-    taken.nameChanges = changes;
+    taken.nameChanges = Preset::nameChanges();
     taken.nodes.reserve(rows.size());
+    for (const auto& row : rows)
+        taken.nodes.push_back(row.get());
     taken.starts.reserve(rows.size() + 1);
     taken.text.reserve(rows.size() * 16);
+    return taken;
+}
+
+bool OrvelFilter::takeNames(PresetNames& taken, std::size_t from, std::size_t to)
+{
+    const auto& nodes = taken.nodes;
     // The nodes and their records lie all over the heap: a node is asked for
     // well ahead, and once it has come, the part of its record a name is
     // read from, still rows ahead of the read.
     constexpr std::size_t nodeAhead = 32;
     constexpr std::size_t presetAhead = 12;
-    for (std::size_t at = 0; at < rows.size(); ++at) {
-        if (at + nodeAhead < rows.size())
-            if (const Node* later = rows[at + nodeAhead].get()) {
+    for (std::size_t at = from; at < to; ++at) {
+        if (at + nodeAhead < to)
+            if (const Node* later = nodes[at + nodeAhead]) {
                 // Its kind in its first bytes; a preset node's record link in its last.
                 __builtin_prefetch(&later->nodeType);
                 __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(later) +
                                                                  sizeof(PresetList::PresetNode) - 1));
             }
-        if (at + presetAhead < rows.size())
-            if (const Node* soon = rows[at + presetAhead].get(); soon && soon->nodeType == NodeType::PresetLeaf)
+        if (at + presetAhead < to)
+            if (const Node* soon = nodes[at + presetAhead]; soon && soon->nodeType == NodeType::PresetLeaf)
                 if (const auto& record = static_cast<const PresetList::PresetNode*>(soon)->preset)
                     record->prefetchName();
-        Node* node = rows[at].get();
-        taken.nodes.push_back(node);
+        const Node* node = nodes[at];
         if (!node || node->sortIndex != static_cast<std::uint16_t>(at))
             taken.sortIndexesHoldPositions = false;
         taken.starts.push_back(static_cast<std::uint32_t>(taken.text.size()));
@@ -519,12 +530,81 @@ const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeL
             });
         taken.text.push_back('\0');
         if (taken.text.size() > std::numeric_limits<std::uint32_t>::max())
-            return nullptr;
+            return false;
     }
+    return true;
+}
+
+void OrvelFilter::namesTakenAre(PresetNames&& taken)
+{
     taken.starts.push_back(static_cast<std::uint32_t>(taken.text.size()));
     names = std::move(taken);
     namesTaken = true;
+    lastNamed.reset();
+}
+
+const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeList& rows)
+{
+    if (namesStand(rows))
+        return &names;
+    namesTaken = false;
+    lastNamed.reset();
+    // A take begun ahead over these rows is finished from where it stopped.
+    std::optional<NamesAhead> begun;
+    begun.swap(ahead);
+    if (begun && begun->taken.nameChanges == Preset::nameChanges() &&
+        !PresetList::ShapeChanges::changedSince(begun->shapeMark) && begun->taken.nodes.size() == rows.size() &&
+        std::equal(rows.begin(), rows.end(), begun->taken.nodes.begin(),
+                   [](const NodePtr& row, const Node* node) { return row.get() == node; })) {
+        if (!takeNames(begun->taken, begun->next, rows.size()))
+            return nullptr;
+        namesTakenAre(std::move(begun->taken));
+        return &names;
+    }
+    begun.reset();
+    PresetNames taken = namesToTake(rows);
+    if (!takeNames(taken, 0, rows.size()))
+        return nullptr;
+    namesTakenAre(std::move(taken));
     return &names;
+}
+
+bool OrvelFilter::beginTakingNames(const PresetList::NodeList& rows)
+{
+    ahead.reset();
+    if (rows.empty() || namesStand(rows))
+        return false;
+    // The names taken are of other rows: they are let go.
+    namesTaken = false;
+    lastNamed.reset();
+    names = PresetNames{};
+    ahead.emplace();
+    ahead->shapeMark = PresetList::ShapeChanges::mark();
+    ahead->taken = namesToTake(rows);
+    return true;
+}
+
+bool OrvelFilter::takeNamesAhead(std::size_t count)
+{
+    if (!ahead)
+        return false;
+    // A node may have gone, or a name changed: the search takes them all.
+    if (ahead->taken.nameChanges != Preset::nameChanges() || PresetList::ShapeChanges::changedSince(ahead->shapeMark)) {
+        ahead.reset();
+        return false;
+    }
+    const std::size_t size = ahead->taken.nodes.size();
+    const std::size_t to = std::min(size, ahead->next + count);
+    if (!takeNames(ahead->taken, ahead->next, to)) {
+        ahead.reset();
+        return false;
+    }
+    ahead->next = to;
+    if (to < size)
+        return true;
+    namesTakenAre(std::move(ahead->taken));
+    ahead.reset();
+    return false;
 }
 
 LibraryNodeSet pedalTypeFilter(const std::vector<DC::DeviceType>& types, const LibraryNodeSet& nodes, int stamp)

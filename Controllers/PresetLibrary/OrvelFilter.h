@@ -41,6 +41,17 @@ public:
     void updateFilterIndexes(const PresetList::NodeList& rows);
     std::int32_t getFilterSessionId() const { return filterSessionId; }
 
+    // Names taken ahead of a search, a slice at a time, so that the first
+    // letter typed into a large library does not wait for all of them.
+    // Begins a take of the names of `rows` (keeping their nodes): false when
+    // they are taken already or there are none. A take in progress goes on
+    // only while no preset's name and nothing the rows are made of has
+    // changed; a search over the same rows finishes it.
+    bool beginTakingNames(const PresetList::NodeList& rows);
+    // Takes up to `count` more names of the take begun; whether some are
+    // left to take.
+    bool takeNamesAhead(std::size_t count);
+
 private:
     // The lowered names of the rows' presets, one after the other, each
     // ended by a zero byte (an empty name for every other row), as they were
@@ -62,6 +73,23 @@ private:
     // The names of `rows`, taken again when they may have changed; none when
     // they do not fit the offsets.
     const PresetNames* presetNames(const PresetList::NodeList& rows);
+    // Whether the names taken are those of `rows` as they are now.
+    bool namesStand(const PresetList::NodeList& rows) const;
+    // A take whose nodes are those of `rows`, begun now.
+    static PresetNames namesToTake(const PresetList::NodeList& rows);
+    // Adds the names of the take's rows from `from` to `to`; false when
+    // they no longer fit the offsets.
+    static bool takeNames(PresetNames& taken, std::size_t from, std::size_t to);
+    // Ends a take whose every row is in: its names are the names taken.
+    void namesTakenAre(PresetNames&& taken);
+
+    // A take of names begun ahead of a search: the rows taken so far, and
+    // the mark of the shapes taken when it began.
+    struct NamesAhead {
+        PresetNames taken;
+        std::size_t next = 0;
+        std::uint64_t shapeMark = 0;
+    };
 
     // The rows of the names taken whose name held the last pattern searched
     // there alone, and that pattern, lowered.
@@ -75,4 +103,5 @@ private:
     bool namesTaken = false;
     // Kept only while the names taken stand and each pass searches them.
     std::optional<NamedRows> lastNamed;
+    std::optional<NamesAhead> ahead;
 };

@@ -8,8 +8,10 @@
 #include "DataManager/DataManager.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Models/DCPreset.h"
+#include "Utils/ThreadPool.h"
 
 #include <algorithm>
+#include <limits>
 
 using PresetList::NodeType;
 
@@ -66,6 +68,28 @@ void PresetLibraryPresenter::registerAutocompleteUpdatedCallback(
 
 // ---- rebuilds ----
 
+namespace {
+
+// What the first letter typed into the library's search would otherwise
+// wait for, taken at the main thread's next turn once the rows are shown:
+// the names the search reads (tens of milliseconds at 500,000 presets) and
+// the counts of the top folders, whose rows the filter's tables are made
+// of. A search that comes first takes the names itself; a change of the
+// rows in between leaves the counts to be walked when asked.
+void takeAheadOfASearch(std::weak_ptr<OrvelFilter> filter, std::weak_ptr<PresetList::Node> root, std::uint64_t rowsMark)
+{
+    performOnMainThread([filter = std::move(filter), root = std::move(root), rowsMark] {
+        if (const auto held = filter.lock())
+            held->takeNamesAhead(std::numeric_limits<std::size_t>::max());
+        if (const auto top = root.lock(); top && !PresetList::ShapeChanges::changedSince(rowsMark))
+            for (const auto& folder : top->children)
+                if (folder)
+                    folder->getContentSize(false, 1);
+    });
+}
+
+} // namespace
+
 std::weak_ptr<PresetList::Node> PresetLibraryPresenter::shownBin(const std::weak_ptr<PresetList::Node>& bin)
 {
     // The recycle bin's rows follow the library's when it holds anything
@@ -107,6 +131,8 @@ void PresetLibraryPresenter::presetLibraryUpdated(const std::weak_ptr<PresetList
         out->showPresetsLoader(false);
         out->showPresetsPlaceholder(top->children.empty());
     }
+    if (filter->beginTakingNames(flatNodes))
+        takeAheadOfASearch(filter, root, rowsMark);
 }
 
 namespace {

@@ -40,7 +40,11 @@ void BM_LibraryRebuildWithRowsOnTheFirstLetter(benchmark::State& state)
         typed(QString());
         state.ResumeTiming();
         typed(QStringLiteral("d"));
-        benchmark::DoNotOptimize(bridge.getAdapter()->dataTree().size());
+        // The count the adapter holds: its rows are made as the tables read
+        // them, and asking for all of them here would make every one in the
+        // first round, a cost that grows with the library but not with the
+        // rounds run.
+        benchmark::DoNotOptimize(bridge.getAdapter()->flatRowCount());
     }
     state.counters["rows"] = static_cast<double>(bridge.getAdapter()->dataTree().size());
     state.counters["shown"] =

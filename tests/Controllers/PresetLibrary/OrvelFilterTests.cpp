@@ -286,3 +286,69 @@ TEST(OrvelFilter, AKeptFilterSearchesAsANewOneDoes)
         }
     }
 }
+
+// Names taken ahead of a search, a few rows at a time, answer a search as
+// names taken by the search itself do, whether the search comes before they
+// are all taken or after, and whatever changed between the slices.
+TEST(OrvelFilter, NamesTakenAheadAnswerASearchAsTheSearchsOwnDo)
+{
+    struct Case {
+        const char* what;
+        std::size_t slices;
+        std::function<void(Library&)> between;
+    };
+    const auto none = [](Library&) {};
+    const std::vector<Case> cases{
+        {"no slice taken", 0, none},
+        {"some slices taken", 2, none},
+        {"every slice taken", 5, none},
+        {"a preset renamed in its record", 1,
+         [](Library& l) { l.byName["Lone"]->castIntoPresetNode()->preset->setName("Cane", false); }},
+        {"a preset added", 1, [](Library& l) { l.Q->addChild(l.preset("Cabaret", DC::Parrow, 0)); }},
+        {"a preset removed", 1, [](Library& l) { l.U->remove(l.byName["cd"]); }},
+        {"a folder folded", 1, [](Library& l) { l.U->isFolded = true; }},
+        {"a user folder renamed", 1, [](Library& l) { l.U->setName("Cabinet"); }},
+    };
+    for (const Case& c : cases) {
+        Library library;
+        library.numberRows = true;
+        OrvelFilter ahead;
+        ASSERT_TRUE(ahead.beginTakingNames(library.rows())) << c.what;
+        for (std::size_t slice = 0; slice < c.slices; ++slice)
+            ahead.takeNamesAhead(2);
+        c.between(library);
+        // A slice after the change, as the main thread's next turn would take it.
+        ahead.takeNamesAhead(2);
+        for (const char* pattern : {"ca", "cab", "a"}) {
+            ahead.setNamePattern(pattern);
+            const auto shown = passing(library, ahead);
+            OrvelFilter fresh;
+            fresh.setNamePattern(pattern);
+            EXPECT_EQ(shown, passing(library, fresh)) << c.what << ", \"" << pattern << '"';
+        }
+    }
+}
+
+TEST(OrvelFilter, NamesAreTakenAheadInSlicesOnlyWhenNotTakenAlready)
+{
+    Library library;
+    library.numberRows = true;
+    const auto rows = library.rows();
+    ASSERT_EQ(rows.size(), 9u);
+    OrvelFilter filter;
+    EXPECT_FALSE(filter.beginTakingNames({}));
+    EXPECT_FALSE(filter.takeNamesAhead(4));
+    ASSERT_TRUE(filter.beginTakingNames(rows));
+    EXPECT_TRUE(filter.takeNamesAhead(4));
+    EXPECT_TRUE(filter.takeNamesAhead(4));
+    EXPECT_FALSE(filter.takeNamesAhead(4));
+    EXPECT_FALSE(filter.beginTakingNames(rows)) << "the names stand";
+    // A rename: the names are taken again.
+    library.byName["cd"]->castIntoPresetNode()->preset->setName("Cab", false);
+    EXPECT_TRUE(filter.beginTakingNames(rows));
+    // A search finishes the take (rows are labelled by their first names).
+    filter.setNamePattern("cab");
+    EXPECT_EQ(passing(library, filter), (Names{"P", "U", "cd"}));
+    EXPECT_FALSE(filter.takeNamesAhead(4));
+    EXPECT_FALSE(filter.beginTakingNames(rows));
+}

@@ -152,16 +152,27 @@ public:
         const auto rowsFor = [&](const PresetList::NodeList& list) {
             Rows rows;
             rows.reserve(list.size());
+            // Where the last node was found: a table lists its nodes in the
+            // flat list's order, so the next one is looked for after it first.
+            std::size_t after = 0;
             for (const auto& node : list) {
                 // A node's sortIndex holds the low 16 bits of its position:
                 // the flat list is looked at in each place it may stand.
                 std::shared_ptr<UINode> held;
-                for (std::size_t at = node ? std::size_t{node->sortIndex} : nodes.size(); at < nodes.size();
-                     at += 0x10000)
-                    if (nodes[at] == node) {
-                        held = adapter->flatRowAt(at);
-                        break;
-                    }
+                const auto lookIn = [&](std::size_t from, std::size_t to) {
+                    for (std::size_t at = from; at < to; at += 0x10000)
+                        if (nodes[at] == node) {
+                            held = adapter->flatRowAt(at);
+                            after = at + 1;
+                            return true;
+                        }
+                    return false;
+                };
+                if (node) {
+                    const std::size_t low = node->sortIndex;
+                    if (!lookIn(after + ((low - after) & 0xFFFF), nodes.size()))
+                        lookIn(low, std::min(after, nodes.size()));
+                }
                 if (held)
                     rows.push_back(std::move(held));
                 else if (auto row = convertCPPNode(node))

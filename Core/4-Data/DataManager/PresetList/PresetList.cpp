@@ -149,6 +149,8 @@ void Node::deepFold()
 
 std::int64_t Node::getContentSize(bool countDeleted, int level) const
 {
+    if (!countDeleted)
+        return liveContentSize(ShapeChanges::mark());
     std::int64_t count = 0;
     // A pedal's folder holds hundreds of thousands of nodes all over the
     // heap: the fields read of each child are asked for children ahead.
@@ -163,15 +165,43 @@ std::int64_t Node::getContentSize(bool countDeleted, int level) const
         const auto& child = children[at];
         if (!child)
             continue;
-        if (child->isDeleted && !countDeleted)
-            continue;
-        if (countDeleted && level > 0 && isLive(child->binFolder))
+        if (level > 0 && isLive(child->binFolder))
             continue;
         if (child->nodeType == NodeType::PresetLeaf || child->nodeType == NodeType::BackupFolder)
             ++count;
         if (child->nodeType != NodeType::BackupFolder)
-            count += child->getContentSize(countDeleted, level + 1);
+            count += child->getContentSize(true, level + 1);
     }
+    return count;
+}
+
+std::int64_t Node::liveContentSize(std::uint64_t mark) const
+{
+    if (children.empty())
+        return 0;
+    // Kept while nothing has changed since the mark it was walked under.
+    if (const std::uint64_t held = heldCount.mark.load(std::memory_order_acquire);
+        held != 0 && !ShapeChanges::changedSince(held))
+        return heldCount.count.load(std::memory_order_relaxed);
+    std::int64_t count = 0;
+    constexpr std::size_t childAhead = 8;
+    const std::size_t size = children.size();
+    for (std::size_t at = 0; at < size; ++at) {
+        if (at + childAhead < size)
+            if (const Node* later = children[at + childAhead].get()) {
+                __builtin_prefetch(&later->nodeType);
+                __builtin_prefetch(&later->children);
+            }
+        const auto& child = children[at];
+        if (!child || child->isDeleted)
+            continue;
+        if (child->nodeType == NodeType::PresetLeaf || child->nodeType == NodeType::BackupFolder)
+            ++count;
+        if (child->nodeType != NodeType::BackupFolder)
+            count += child->liveContentSize(mark);
+    }
+    heldCount.count.store(count, std::memory_order_relaxed);
+    heldCount.mark.store(mark, std::memory_order_release);
     return count;
 }
 

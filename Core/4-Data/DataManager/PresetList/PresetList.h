@@ -42,11 +42,12 @@ using NodeList = std::vector<NodePtr>;
 using Columns = std::array<NodeList, 3>;
 
 // Whether anything a tree's rows are made of has changed since a mark was
-// taken, in any tree and on any thread: a node's children, its fold, its bin
-// link and its row number, a node's kind, and a node going (a bin link to it
-// lapses). Whoever made rows from a tree and then took a mark knows, while
-// nothing has changed since, that the tree still gives those rows without
-// walking it; a change says only that something, somewhere, may have.
+// taken, in any tree and on any thread: a node's children, its fold, its
+// deleted mark, its bin link and its row number, a node's kind, and a node
+// going (a bin link to it lapses). Whoever made rows from a tree and then
+// took a mark knows, while nothing has changed since, that the tree still
+// gives those rows without walking it; a change says only that something,
+// somewhere, may have.
 //
 // A change costs two reads until a mark is taken after the last one: only
 // the first change after a mark writes.
@@ -233,7 +234,11 @@ public:
     // the value to every child.
     void setDeleted(bool deleted);
     void deepFold();
-    // Presets and backups below this node (a backup is not entered).
+    // Presets and backups below this node (a backup is not entered). Without
+    // the deleted ones, a folder's count is kept once walked, while nothing
+    // its rows are made of has changed anywhere (ShapeChanges) since: the
+    // rows of a pedal folder of hundreds of thousands of presets are made
+    // again and again.
     std::int64_t getContentSize(bool countDeleted, int level) const;
     int getNestingLevel() const;
     // Index among the parent's children, deleted ones included; -1 when none.
@@ -279,7 +284,7 @@ public:
     ShapeField<NodeType> nodeType = NodeType::Root;
     std::int32_t filterSessionId = -1;
     ShapeField<std::uint16_t> sortIndex = 0;
-    bool isDeleted = false;
+    ShapeField<bool> isDeleted = false;
     ShapeField<bool> isFolded = true;
     bool isFactory = false;
     bool isActive = false;
@@ -292,6 +297,20 @@ public:
 
 protected:
     void link(const NodePtr& child);
+
+private:
+    // The count of the presets and backups below, deleted ones left out, and
+    // the mark taken before it was walked; a copy of a node keeps none. Read
+    // and written by whichever thread reads the tree.
+    struct HeldCount {
+        HeldCount() = default;
+        HeldCount(const HeldCount&) {}
+        HeldCount& operator=(const HeldCount&) { return *this; }
+        std::atomic<std::int64_t> count{0};
+        std::atomic<std::uint64_t> mark{0};
+    };
+    std::int64_t liveContentSize(std::uint64_t mark) const;
+    mutable HeldCount heldCount;
 };
 
 class FolderNode : public Node {

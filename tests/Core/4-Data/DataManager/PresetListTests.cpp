@@ -271,6 +271,77 @@ TEST(Node, ContentSizeCountsPresetsAndBackupsOnly)
     EXPECT_EQ(deletedFolder->getContentSize(true, 0), 2);
 }
 
+// A folder's count, kept once asked, follows every change of the tree below
+// it: each step changes the tree of a pedal folder whose counts (its own and
+// its user folders') were just asked, then asks again and compares with a
+// count walked from scratch.
+TEST(Node, AKeptContentSizeFollowsEveryChangeBelow)
+{
+    std::function<std::int64_t(const Node&)> walked = [&](const Node& node) {
+        std::int64_t count = 0;
+        for (const auto& child : node.children) {
+            if (!child || child->isDeleted)
+                continue;
+            if (child->nodeType == NodeType::PresetLeaf || child->nodeType == NodeType::BackupFolder)
+                ++count;
+            if (child->nodeType != NodeType::BackupFolder)
+                count += walked(*child);
+        }
+        return count;
+    };
+    auto root = std::make_shared<Node>();
+    auto pedal = std::make_shared<FolderNode>(DC::Osmuth);
+    root->addChild(pedal);
+    auto a = folder("A");
+    auto b = folder("B");
+    pedal->addChild(a);
+    pedal->addChild(b);
+    for (int i = 0; i < 3; ++i) {
+        a->addChild(presetNode(DC::Osmuth));
+        b->addChild(presetNode(DC::Osmuth));
+    }
+    pedal->addChild(presetNode(DC::Osmuth));
+    auto bin = std::make_shared<BinNode>();
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"nothing changed", [] {}},
+        {"a preset added deep", [&] { a->addChild(presetNode(DC::Osmuth)); }},
+        {"a preset added at the front", [&] { b->addChild(presetNode(DC::Osmuth), 0); }},
+        {"a preset removed", [&] { a->remove(a->children.front()); }},
+        {"a preset moved between folders",
+         [&] {
+             const NodePtr moved = b->children.back();
+             b->remove(moved);
+             a->addChild(moved);
+         }},
+        {"a folder moved into another",
+         [&] {
+             pedal->remove(b);
+             a->addChild(b);
+         }},
+        {"a preset put in the bin",
+         [&] {
+             const NodePtr binned = a->children.front();
+             binned->setDeleted(true);
+             bin->addChild(binned);
+         }},
+        {"a folder marked deleted", [&] { b->isDeleted = true; }},
+        {"its mark taken back", [&] { b->isDeleted = false; }},
+        {"a folder folded", [&] { a->isFolded = true; }},
+        {"a preset made a backup", [&] { b->children.front()->nodeType = NodeType::BackupFolder; }},
+        {"a folder emptied", [&] { b->children.clear(); }},
+        {"a preset gone for good", [&] { pedal->children.back()->removePermanently(); }},
+    };
+    for (const auto& [what, change] : steps) {
+        pedal->getContentSize(false, 0);
+        a->getContentSize(false, 1);
+        b->getContentSize(false, 1);
+        change();
+        EXPECT_EQ(pedal->getContentSize(false, 0), walked(*pedal)) << what;
+        EXPECT_EQ(a->getContentSize(false, 1), walked(*a)) << what;
+        EXPECT_EQ(b->getContentSize(false, 1), walked(*b)) << what;
+    }
+}
+
 TEST(Node, NestingLevelPositionAndNullLinks)
 {
     auto root = std::make_shared<Node>();
@@ -394,10 +465,11 @@ TEST(Node, ChangesOfATreesShapeAreTold)
         {"list cleared", [&] { spare->children.clear(); }, true},
         {"child through the node", [&] { spare->addChild(std::make_shared<FolderNode>("Inner")); }, true},
         {"a node gone", [&] { spare.reset(); }, true},
-        {"name, mark and filter stamp",
+        {"deleted mark", [&] { preset->isDeleted = true; }, true},
+        {"the same deleted mark", [&] { preset->isDeleted = true; }, false},
+        {"name and filter stamp",
          [&] {
              folder->setName("Other");
-             preset->isDeleted = true;
              preset->filterSessionId = 3;
              const NodeList read = folder->children;
              EXPECT_EQ(read.size(), 1u);
