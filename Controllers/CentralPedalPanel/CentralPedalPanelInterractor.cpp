@@ -8,6 +8,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "ParameterTables/StatesTables.h"
+#include "Profiles/ModelProfile.h"
 #include "Editor/EditorModel.h"
 #include "Editor/EditorModelViews.h"
 #include "Editor/EditorFactoryStrategies.h"
@@ -197,33 +198,25 @@ void CentralPedalPanelInterractor::sendParameterChange(const std::string& name, 
     std::int32_t v = value;
     bool matched = false;
     // A tap rule: the tap's value replaces the control's; none yet stops.
-    const auto tap = [&](const char* renamed) {
+    const auto tap = [&](std::string renamed) {
         matched = true;
         const int tapped = tapTempo.tap(device);
         if (tapped == -1)
             return false;
         v = tapped;
-        id = renamed;
+        id = std::move(renamed);
         return true;
     };
     const auto fidpid = device->fidpid();
-    if (fidpid == 0x1303 && id == "Cab") {
+    const auto& screens = DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid)).screens;
+    if (const auto& folded = screens.foldedControl; folded && id == folded->control) {
         matched = true;
         // The live values by id: the keys the pedal reports its state with.
         const auto state = device->getCurrentStateIDs();
-        const auto amp = state.find("amp");
-        v += 3 * (amp == state.end() ? 0 : amp->second);
-    } else if (fidpid == 0x1702 && id == "Tap") {
-        if (!tap("Time"))
-            return;
-    } else if (fidpid == 0x1201 && id == "TAP") {
-        if (!tap("3"))
-            return;
-    } else if (fidpid == 0x1202 && id == "TAP") {
-        if (!tap("17"))
-            return;
-    } else if (fidpid == 0x1304 && id == "Tap") {
-        if (!tap("Time"))
+        const auto other = state.find(std::string(folded->with));
+        v += folded->factor * (other == state.end() ? 0 : other->second);
+    } else if (const auto& taps = screens.tapControl; taps && id == taps->control) {
+        if (!tap(std::string(taps->sendsAs)))
             return;
     }
     if (!matched && DC::DeviceTypes::isJQDevice(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid))) {
@@ -335,7 +328,7 @@ std::string CentralPedalPanelInterractor::removeEffectNameFromCentralPanelParamN
                                                                                     DC::DeviceType type)
 {
     // Without an effect word there is nothing to take away.
-    if (type != DC::ParrowJQ || effectName.empty())
+    if (!DC::profileOf(type).screens.captionsLeadWithEffectWord || effectName.empty())
         return parameterName;
     if (lowered(parameterName).rfind(lowered(effectName), 0) != 0 || parameterName.size() <= effectName.size() + 1)
         return parameterName;

@@ -3,6 +3,7 @@
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
+#include "Profiles/ModelProfile.h"
 #include "Utils/ThreadPool.h"
 
 #include <string>
@@ -232,7 +233,7 @@ void CentralPedalPanelInterractor::param12Updated(const DevicePtr& device, const
         std::string caption = place < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(place)] : "";
         if (!caption.empty()) {
             caption = withoutChannel(caption);
-            if (device->deviceType() == DC::ParrowJQ) {
+            if (DC::profileOf(device->deviceType()).screens.captionsLeadWithEffectWord) {
                 const auto space = caption.find(' ');
                 if (space != std::string::npos)
                     caption = caption.substr(space + 1);

@@ -1,13 +1,13 @@
 #include "Controllers/EditorPanel/EditorPanelViewModel.h"
 
 #include "Core.h"
+#include "Profiles/ModelProfile.h"
 #include "Registry/DeviceType.h"
 #include "Registry/ValueMapper.h"
-#include "DeviceManager/DCDevice/DCDevice.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/CurrentState.h"
 #include "DeviceManager/DeviceManager.h"
-#include "DeviceManager/Legacy/LegacyPedal.h"
+#include "DeviceManager/MidiProtocol.h"
 #include "Editor/EditorFactory.h"
 #include "Editor/EditorModel.h"
 #include "Editor/EditorModelViews.h"
@@ -24,10 +24,6 @@ using DC::Events::EventName;
 
 namespace {
 
-constexpr std::int32_t TobbDeviceType = 10;
-constexpr std::uint32_t KavrinthFamily = 0x12;
-constexpr std::uint32_t TessalyFidpid = 0x1202;
-constexpr std::uint32_t CendralFidpid = 0x1203;
 constexpr const char* EffectTypeParameter = "19";
 
 std::shared_ptr<DCDeviceParameter> time2SnapParameter()
@@ -59,7 +55,10 @@ std::shared_ptr<DCDeviceParameter> time2SnapParameter()
     return record;
 }
 
-bool isKavrinth(const DC::BaseDevice& device) { return (device.fidpid() >> 8) == KavrinthFamily; }
+bool isKavrinth(const DC::BaseDevice& device)
+{
+    return MidiProtocol::isFamily(device.fidpid(), MidiProtocol::Family::Kavrinth);
+}
 
 bool isJQ(const DC::BaseDevice& device)
 {
@@ -68,7 +67,7 @@ bool isJQ(const DC::BaseDevice& device)
 
 bool rereadsAfterEngineChange(const DC::BaseDevice& device)
 {
-    return device.fidpid() == TessalyFidpid || device.fidpid() == CendralFidpid;
+    return DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(device.fidpid())).screens.rereadsAfterEngineChange;
 }
 
 } // namespace
@@ -322,16 +321,11 @@ std::shared_ptr<Editor::EditorModel> EditorPanelViewModel::makeEditor(const std:
             if (const auto devices = weakManager.lock())
                 devices->setPresetToCurrentState(pedal->getCurrentPreset(), Source::APP, nullptr);
         };
-        if (isKavrinth(*pedal))
-            if (const auto legacy = std::dynamic_pointer_cast<DC::LegacyPedal>(pedal)) {
-                legacy->sendParameterAssignment(name, code);
-                reapplyPreset();
-            }
-        if (isJQ(*pedal))
-            if (const auto jq = std::dynamic_pointer_cast<DC::DCDevice>(pedal)) {
-                jq->sendParameterAssignment(name, code);
-                reapplyPreset();
-            }
+        // The byte-opcode pedals of the Kavrinth family and the JSON ones take knob assignments.
+        if ((isKavrinth(*pedal) && pedal->display()) || (isJQ(*pedal) && pedal->files())) {
+            pedal->sendParameterAssignment(name, code);
+            reapplyPreset();
+        }
     });
     // Holds its model weakly: the model keeps the factory in its controls.
     model->setValueEditorFactory([weakModel = std::weak_ptr<Editor::EditorModel>(model)](
@@ -351,7 +345,7 @@ std::shared_ptr<Editor::EditorModel> EditorPanelViewModel::makeEditor(const std:
 
 void EditorPanelViewModel::addVirtualParameters(std::int32_t deviceType, Parameters& parameters)
 {
-    if (deviceType == TobbDeviceType)
+    if (DC::profileOf(static_cast<DC::DeviceType>(deviceType)).screens.editorSnapsSecondTime)
         parameters.push_back(time2SnapParameter());
 }
 
@@ -439,8 +433,8 @@ void EditorPanelViewModel::singleParameterUpdated(const DTO::DeviceSingleParamet
     if (const auto model = getEditorModel(record.device->getSerialNumber()))
         model->fillWithValues({{lowered(record.name), record.value}}, false, record.copiedAt);
     if (rereadsAfterEngineChange(*record.device) && record.name == EffectTypeParameter)
-        if (const auto legacy = std::dynamic_pointer_cast<DC::LegacyPedal>(record.device))
-            legacy->rereadCurrentStateAfter(engineRereadDelayMs);
+        if (auto* display = record.device->display())
+            display->rereadCurrentStateAfter(engineRereadDelayMs);
 }
 
 void EditorPanelViewModel::currentStateUpdated(const DTO::CurrentStateUpdatedDTO& record)

@@ -20,7 +20,7 @@ class Semaphore;
 
 namespace DC {
 class BaseDevice;
-class DCDevice;
+class PedalFiles;
 } // namespace DC
 
 // One item copied or dropped in the impulse-response windows.
@@ -200,7 +200,8 @@ private:
                   NodePtr& lastNode);
 
     const std::shared_ptr<DC::BaseDevice> device;
-    const std::shared_ptr<DC::DCDevice> jqDevice;
+    // The pedal's files, while `device` holds it; none on a pedal without them.
+    DC::PedalFiles* const files;
 
     // Guards the tree, nodesByUUID, the node flags and copyBuffer.
     mutable std::mutex mutex;

@@ -1,6 +1,7 @@
 #include "Controllers/PedalPicker/PedalPickerPresenter.h"
 
 #include "Controllers/PedalPicker/PedalPickerInterractor.h"
+#include "Profiles/ModelProfile.h"
 #include "Registry/DeviceType.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/Device/DCHelper.h"
@@ -92,9 +93,9 @@ std::shared_ptr<DC::BaseDevice> PedalPickerPresenter::makeVirtualPedal(std::uint
     auto device = DeviceFactory::createVirtualPedal(type, 1, std::move(host));
     if (!device)
         return nullptr;
-    // The three first-generation large models share the empty key, so one
-    // virtual pedal among them is listed at a time.
-    const bool sharesEmptyKey = type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral;
+    // The models that share the empty key have one virtual pedal among them
+    // listed at a time.
+    const bool sharesEmptyKey = DC::profileOf(type).screens.virtualPedalSharesEmptyKey;
     device->setSerialNumber(sharesEmptyKey ? std::string() : std::to_string(fidpid));
     device->fidpid(fidpid);
     return device;

@@ -6,25 +6,17 @@
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiProtocol.h"
 #include "Models/PresetOperations.h"
+#include "Profiles/ModelProfile.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace {
-
-bool isOneOf(DC::DeviceType type, std::initializer_list<int> types)
-{
-    return std::find(types.begin(), types.end(), static_cast<int>(type)) != types.end();
-}
 
 // The three Kavrinth-platform models, whose lists leave their reserved slots out.
 bool isKavrinthFamily(const DC::BaseDevice& device)
 {
     return MidiProtocol::isFamily(device.fidpid(), MidiProtocol::Family::Kavrinth);
 }
-
-// The models whose unchanged slots are loaded by the pedal itself.
-constexpr std::initializer_list<int> selectedOnPedal{0, 4, 6, 7, 8, 9, 10, 11, 12, 19, 20, 28};
 
 } // namespace
 
@@ -191,15 +183,14 @@ void PedalPresetsInterractor::activatePreset(int index)
     if (device && record) {
         const auto state = device->getCurrentStatePtr();
         state->mCurrentPresetNumber = index;
-        const auto type = device->deviceType();
+        const auto& screens = DC::profileOf(device->deviceType()).screens;
         const bool pedalLoads =
-            isOneOf(type, selectedOnPedal) &&
+            screens.selectsSlotOnPedal &&
             (PresetOps::isBlank(*record) || PresetOps::isReserved(*record) || !record->getIsChanged());
         if (pedalLoads) {
             device->selectPresetOnDevice(static_cast<std::uint16_t>(index), slot);
         } else {
-            if (isOneOf(type, {2, 3, 5})) {
-                const int leds = type == DC::Cendral ? 3 : 2;
+            if (const int leds = screens.slotLeds; leds > 0) {
                 static const char* const names[] = {"A_LED", "B_LED", "C_LED"};
                 for (const char* name : names)
                     state->setParameterValue(name, 0, false);
@@ -285,7 +276,8 @@ void PedalPresetsInterractor::currentStateUpdateSelector(const DTO::CurrentState
     if (!current || current != record.device)
         return;
     const auto info = current->DeviceInfo();
-    std::string name = isOneOf(current->deviceType(), {2, 3, 5}) ? "19" : (info ? info->engineSelector : "");
+    std::string name =
+        DC::DeviceTypes::isKavrinthDevice(current->deviceType()) ? "19" : (info ? info->engineSelector : "");
     std::transform(name.begin(), name.end(), name.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     // The live values by identifier: "19" on the Kavrinth-platform models, the
@@ -342,7 +334,7 @@ void PedalPresetsInterractor::presetSelectionSelector(const DTO::PresetSelectedD
     if (!slot || !PresetOps::isBlank(*slot))
         return;
     // Only the Kavrinth-platform models fill an empty slot from the pedal's selection.
-    if (!record.device || !isOneOf(record.device->deviceType(), {2, 3, 5}))
+    if (!record.device || !DC::DeviceTypes::isKavrinthDevice(record.device->deviceType()))
         return;
     fillFromLivePreset(slot, model.device);
 }

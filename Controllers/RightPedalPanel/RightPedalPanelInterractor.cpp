@@ -3,7 +3,8 @@
 #include "Core.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
-#include "DeviceManager/Legacy/LegacyPedal.h"
+#include "DeviceManager/MidiProtocol.h"
+#include "Profiles/ModelProfile.h"
 #include "Updater/FirmwareRepository.h"
 #include "Updater/Version.h"
 #include "Utils/ThreadPool.h"
@@ -15,7 +16,7 @@ namespace RightPanel {
 bool isNewerFirmware(DC::DeviceType type, const DC::Version& installed, const Updater::Version& latest)
 {
     const auto& revision = latest.appRevision;
-    if (type == DC::CendralJQ)
+    if (DC::profileOf(type).screens.newerFirmwareByBeta)
         return installed < DC::Version(revision.major, revision.minor, revision.beta);
     return installed.major < revision.major || (installed.major == revision.major && installed.minor < revision.minor);
 }
@@ -154,10 +155,10 @@ std::shared_ptr<const Updater::UpdaterSetup> RightPedalPanelInterractor::getUpda
 void RightPedalPanelInterractor::displayModeUpdated(int index)
 {
     const auto device = currentDevice();
-    if (!device || (device->fidpid() >> 8) != 0x12)
+    if (!device || !MidiProtocol::isFamily(device->fidpid(), MidiProtocol::Family::Kavrinth))
         return;
-    if (auto legacy = std::dynamic_pointer_cast<DC::LegacyPedal>(device))
-        legacy->setDisplayMode(index, false);
+    if (auto* display = device->display())
+        display->setDisplayMode(index, false);
 }
 
 bool RightPedalPanelInterractor::isWriteButtonEnabled() const

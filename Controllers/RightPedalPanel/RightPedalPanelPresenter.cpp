@@ -2,7 +2,7 @@
 
 #include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
 #include "DeviceManager/Device/BaseDevice.h"
-#include "DeviceManager/Legacy/LegacyPedal.h"
+#include "DeviceManager/MidiProtocol.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Updater/Version.h"
 
@@ -14,7 +14,7 @@ constexpr const char* kUnknown = "-";
 constexpr const char* kLookingUp = ". . .";
 
 // The Kavrinth platform's family byte: Parrow, Tessaly, Cendral.
-bool isKavrinthFamily(std::uint32_t fidpid) { return (fidpid >> 8) == 0x12; }
+bool isKavrinthFamily(std::uint32_t fidpid) { return MidiProtocol::isFamily(fidpid, MidiProtocol::Family::Kavrinth); }
 
 std::string upper(std::string text)
 {
@@ -78,9 +78,9 @@ std::shared_ptr<RightPedalPanelModel> RightPedalPanelPresenter::createModel(DC::
     model->deviceName = device.getName();
     model->isHardwareConnected = device.isHardwareConnected();
     if (isKavrinthFamily(device.fidpid())) {
-        if (const auto* legacy = dynamic_cast<const DC::LegacyPedal*>(&device)) {
-            model->displayModes = legacy->getDisplayModes();
-            model->displayModeSelected = legacy->getDisplayModeIndex();
+        if (const auto* display = device.display()) {
+            model->displayModes = display->getDisplayModes();
+            model->displayModeSelected = display->getDisplayModeIndex();
         }
     }
     const auto info = device.getConnectionInfo();

@@ -5,6 +5,7 @@
 #include "Controllers/IRManager/IRManagerCoreViewModel.h"
 #include "Controllers/IRManager/IRManagerViewModel.h"
 #include "Core.h"
+#include "Profiles/ModelProfile.h"
 #include "Registry/DeviceType.h"
 #include "DeviceManager/Device/BaseDevice.h"
 #include "DeviceManager/DeviceManager.h"
@@ -41,7 +42,7 @@ void IRManagerRouter::setWindow(WindowController* window)
 bool IRManagerRouter::isAvailable()
 {
     const auto current = currentDevice();
-    return current && current->fidpid() == DC::DeviceTypes::FidPidFromType(DC::CendralJQ);
+    return current && DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(current->fidpid())).screens.managesImpulses;
 }
 
 void IRManagerRouter::close()

@@ -24,7 +24,10 @@ const ModelProfile& halvorn()
         .protocol = {},
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 6,
+            },
 
         // How its firmware is updated.
         .firmware = {},

@@ -24,7 +24,11 @@ const ModelProfile& hathervane()
         .protocol = {},
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 14,
+                .selectsSlotOnPedal = true,
+            },
 
         // How its firmware is updated.
         .firmware = {},

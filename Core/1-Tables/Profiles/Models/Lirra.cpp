@@ -24,7 +24,11 @@ const ModelProfile& lirra()
         .protocol = {},
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 11,
+                .selectsSlotOnPedal = true,
+            },
 
         // How its firmware is updated.
         .firmware = {},

@@ -24,7 +24,11 @@ const ModelProfile& moorvale()
         .protocol = {},
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 12,
+                .selectsSlotOnPedal = true,
+            },
 
         // How its firmware is updated.
         .firmware = {},

@@ -24,7 +24,11 @@ const ModelProfile& nimbrel()
         .protocol = {},
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 7,
+                .selectsSlotOnPedal = true,
+            },
 
         // How its firmware is updated.
         .firmware = {},

@@ -24,7 +24,12 @@ const ModelProfile& parrowJQ()
         .protocol = {},
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .captionsLeadWithEffectWord = true,
+                .selectsSlotOnPedal = true,
+                .keepsPastedNames = true,
+            },
 
         // How its firmware is updated.
         .firmware = {},

@@ -24,7 +24,12 @@ const ModelProfile& tobb()
         .protocol = {},
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 9,
+                .selectsSlotOnPedal = true,
+                .editorSnapsSecondTime = true,
+            },
 
         // How its firmware is updated.
         .firmware = {},

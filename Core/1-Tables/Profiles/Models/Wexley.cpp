@@ -24,7 +24,11 @@ const ModelProfile& wexley()
         .protocol = {},
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 13,
+                .selectsSlotOnPedal = true,
+            },
 
         // How its firmware is updated.
         .firmware = {},

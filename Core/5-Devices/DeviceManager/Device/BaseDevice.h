@@ -8,6 +8,7 @@
 #include "DeviceManager/Device/IMidiInputDevice.h"
 #include "DeviceManager/Device/InterfaceObserver.h"
 #include "DeviceManager/Device/LEDBlincker.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/MidiDevice/Version.h"
 #include "DeviceManager/Device/ThreadSafeMap.h"
 #include "DispatchQueue/DispatchQueue.h"
@@ -70,11 +71,13 @@ DeviceType getDeviceType(int fidpid);
 // The one object per pedal, connected or virtual. Every virtual operation has
 // a base behaviour, mostly nothing or a neutral result, so that a device kind
 // overrides only what its protocol supports. Always created inside a shared
-// pointer.
+// pointer. What a kind can do beyond the base, a screen asks through the
+// capabilities of Pedal.
 //
 // A kind's destructor must call shutdownQueues() first, so that no queued
 // work of the base runs while the kind's members go.
-class BaseDevice : public MidiLog::LogContext<MidiLog::Context::Device>,
+class BaseDevice : public Pedal,
+                   public MidiLog::LogContext<MidiLog::Context::Device>,
                    public std::enable_shared_from_this<BaseDevice> {
 public:
     using Slots = std::map<std::uint16_t, std::shared_ptr<PedalPreset>>;
