@@ -5,7 +5,7 @@
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetList/PresetList.h"
 #include "BackupRecord/Backup.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 #include "ParameterTables/StatesTables.h"
 #include "Profiles/ModelProfile.h"
@@ -80,7 +80,7 @@ std::shared_ptr<DeviceManager> CentralPedalPanelInterractor::deviceManager()
 CentralPedalPanelInterractor::DevicePtr CentralPedalPanelInterractor::currentDevice()
 {
     const auto manager = deviceManager();
-    return manager ? manager->getCurrentDevice() : nullptr;
+    return manager ? manager->currentPedal() : nullptr;
 }
 
 void CentralPedalPanelInterractor::start() { subscribe(); }
@@ -119,7 +119,7 @@ void CentralPedalPanelInterractor::pedalSelectedByUser(const DevicePtr& device)
 {
     model.currentDevice = device;
     if (const auto manager = deviceManager())
-        manager->setCurrentDevice(device);
+        manager->setCurrentPedal(device);
 }
 
 void CentralPedalPanelInterractor::setPresentationStyle(CentralPanelPresentationStyle style)
@@ -155,7 +155,7 @@ void CentralPedalPanelInterractor::drop()
             auto record = std::make_shared<DTO::CurrentPresetUpdatedDTO>();
             record->preset = preset;
             DC::Events::publish<EventName::DropPresetOnPedal>(manager->eventBus, record);
-        } else if (const auto device = manager->getDeviceForPreset(preset, Source::UNKNOWN)) {
+        } else if (const auto device = manager->pedalForPreset(preset, Source::UNKNOWN)) {
             const auto current = device->getCurrentPreset();
             const int currentNumber = current ? PresetOps::number(*current) : -1;
             const bool reservedSlot = currentNumber == 127 || currentNumber == 255;
@@ -165,7 +165,7 @@ void CentralPedalPanelInterractor::drop()
                     preset->setNumber(currentNumber, true);
                     device->updatePresetInList(currentNumber, preset, false);
                 }
-                manager->setPresetToCurrentState(preset, Source::APP, nullptr);
+                manager->setPresetToCurrentPedal(preset, Source::APP);
                 device->markChanged(true);
                 DC::Events::publish<EventName::LRPanelGotFocus>(
                     manager->eventBus, DTO::LRGotFocusDTO{"left", -1, PresetOps::uuid(*preset)});
@@ -174,7 +174,7 @@ void CentralPedalPanelInterractor::drop()
     }
     if (const auto backup = data->getDraggedBackup(); backup && manager) {
         if (const auto record = backup->getBackup()) {
-            const auto device = manager->getDeviceOfType(record->deviceType);
+            const auto device = manager->pedalOfType(record->deviceType);
             if (device && device->isHardwareConnected())
                 manager->eventBus.pushEvent(EventName::DropBackupOnPedalEvent, nullptr);
         }
@@ -191,7 +191,7 @@ void CentralPedalPanelInterractor::sendParameterChange(const std::string& name, 
     const auto manager = deviceManager();
     if (!manager)
         return;
-    const DevicePtr device = serialNumber.empty() ? manager->getCurrentDevice() : manager->getDevice(serialNumber);
+    const DevicePtr device = serialNumber.empty() ? manager->currentPedal() : manager->pedal(serialNumber);
     if (!device)
         return;
     std::string id = name;
@@ -366,7 +366,7 @@ void CentralPedalPanelInterractor::outputPass()
         return;
     for (const auto& [serial, values] : *taken) {
         // A pedal gone from the device list drops its changes.
-        const DevicePtr device = serial.empty() ? manager->getCurrentDevice() : manager->getDevice(serial);
+        const DevicePtr device = serial.empty() ? manager->currentPedal() : manager->pedal(serial);
         if (!device)
             continue;
         for (const auto& [name, value] : values) {
@@ -380,7 +380,7 @@ void CentralPedalPanelInterractor::outputPass()
                     generation = ++entry.generation;
                 }
                 debounceCondition.notify_all();
-                debounceQueue.async([this, weak = std::weak_ptr<DC::BaseDevice>(device), key, generation] {
+                debounceQueue.async([this, weak = std::weak_ptr<DC::Pedal>(device), key, generation] {
                     debounce(weak, key, generation);
                 });
             } else {
@@ -393,7 +393,7 @@ void CentralPedalPanelInterractor::outputPass()
     }
 }
 
-void CentralPedalPanelInterractor::debounce(const std::weak_ptr<DC::BaseDevice>& device, const std::string& serial,
+void CentralPedalPanelInterractor::debounce(const std::weak_ptr<DC::Pedal>& device, const std::string& serial,
                                             std::uint64_t generation)
 {
     std::unique_lock lock(debounceMutex);

@@ -1,6 +1,6 @@
 #include "Controllers/CentralPedalPanel/CentralPedalPanelInterractor.h"
 
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
 #include "Profiles/ModelProfile.h"
@@ -92,7 +92,7 @@ void CentralPedalPanelInterractor::hookUpLeds(const std::vector<DevicePtr>& devi
         // the main thread, where both are looked up again.
         blinker->setStateSwitcher(
             [panel = std::weak_ptr<CentralPedalPanelInterractor*>(self_),
-             pedal = std::weak_ptr<DC::BaseDevice>(device)](const std::string& led, std::int32_t value) {
+             pedal = std::weak_ptr<DC::Pedal>(device)](const std::string& led, std::int32_t value) {
                 performOnMainThread([panel, pedal, led, value] {
                     const auto holder = panel.lock();
                     const auto target = pedal.lock();

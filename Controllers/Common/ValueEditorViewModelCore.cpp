@@ -3,7 +3,7 @@
 #include "Registry/DeviceType.h"
 #include "Registry/ValueFormat.h"
 #include "Registry/ValueMapper.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "DeviceManager/MidiProtocol.h"
 #include "ParameterTables/CendralJQStates.h"
@@ -62,7 +62,7 @@ bool sameLetters(const std::string& a, const std::string& b)
 
 } // namespace
 
-ValueEditorViewModelCore::ValueEditorViewModelCore(std::shared_ptr<DC::BaseDevice> device_,
+ValueEditorViewModelCore::ValueEditorViewModelCore(std::shared_ptr<DC::Pedal> device_,
                                                    std::shared_ptr<DCDeviceParameter> parameter_, std::int32_t value,
                                                    std::shared_ptr<IValueMappingStrategy> strategy)
     : device(std::move(device_)), parameter(std::move(parameter_)), mappingStrategy(std::move(strategy))

@@ -1,7 +1,7 @@
 #include "Controllers/IRManager/IRManagerCoreViewModel.h"
 
 #include "Core.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/Device/CancelHandle.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/DTO.h"
@@ -108,7 +108,7 @@ struct IRManagerCoreViewModel::Step {
     std::atomic<std::uint64_t> reports{0};
 };
 
-IRManagerCoreViewModel::IRManagerCoreViewModel(std::shared_ptr<DC::BaseDevice> pedal)
+IRManagerCoreViewModel::IRManagerCoreViewModel(std::shared_ptr<DC::Pedal> pedal)
     : device(std::move(pedal)), files(device ? device->files() : nullptr)
 {
     if (files)
@@ -171,7 +171,7 @@ void IRManagerCoreViewModel::loadDeviceMemory()
     if (!files)
         return;
     std::weak_ptr<IRManagerCoreViewModel> weak = weak_from_this();
-    std::weak_ptr<DC::BaseDevice> pedal = device;
+    std::weak_ptr<DC::Pedal> pedal = device;
     auto done = [weak, pedal, flag = closed](NodePtr root, std::optional<std::string> error) {
         if (flag->load())
             return;
@@ -241,7 +241,7 @@ void IRManagerCoreViewModel::currentStateUpdateSelector(std::shared_ptr<void> pa
         !files || source != device)
         return;
     const auto manager = Core::Instance()->deviceManager.load();
-    if (!manager || manager->getCurrentDevice() != record->device)
+    if (!manager || manager->currentPedal() != record->device)
         return;
     const auto paths = files->getImpulsePath(true);
     bool changed = false;

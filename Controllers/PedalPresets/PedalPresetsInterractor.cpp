@@ -13,7 +13,7 @@
 namespace {
 
 // The three Kavrinth-platform models, whose lists leave their reserved slots out.
-bool isKavrinthFamily(const DC::BaseDevice& device)
+bool isKavrinthFamily(const DC::Pedal& device)
 {
     return MidiProtocol::isFamily(device.fidpid(), MidiProtocol::Family::Kavrinth);
 }
@@ -49,7 +49,7 @@ std::shared_ptr<DataManager> PedalPresetsInterractor::dataManager()
 PedalPresetsInterractor::DevicePtr PedalPresetsInterractor::currentDevice()
 {
     const auto devices = deviceManager();
-    return devices ? devices->getCurrentDevice() : nullptr;
+    return devices ? devices->currentPedal() : nullptr;
 }
 
 std::shared_ptr<DC::Events::EventBus> PedalPresetsInterractor::bus()
@@ -197,7 +197,7 @@ void PedalPresetsInterractor::activatePreset(int index)
                 state->setParameterValue(names[index % leds], 8, false);
             }
             if (const auto devices = deviceManager())
-                devices->setPresetToCurrentState(record, Source::DEVICE_STORAGE, nullptr);
+                devices->setPresetToCurrentPedal(record, Source::DEVICE_STORAGE);
         }
         state->loadedPresetOrigin = 0;
         state->mCurrentPresetNumber = index;
@@ -240,7 +240,7 @@ void PedalPresetsInterractor::deviceUpdatedSelector(const DTO::CurrentDeviceChan
         presenter->filterUpdated(filter, false);
     }
     model.loadingFailure.clear();
-    updateModel(slots, device->mStorageState.load() == DC::DeviceStorageState::LOADING);
+    updateModel(slots, device->storageState() == DC::DeviceStorageState::LOADING);
     if (presenter)
         presenter->selectionUpdated(index);
     if (isRow(index)) {

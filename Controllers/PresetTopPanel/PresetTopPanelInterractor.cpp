@@ -1,7 +1,7 @@
 #include "Controllers/PresetTopPanel/PresetTopPanelInterractor.h"
 
 #include "Core.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
 #include "Models/DCPreset.h"
@@ -16,7 +16,7 @@ using DC::DeviceTypes::isKavrinthDevice;
 using DC::Events::EventName;
 
 // The panel shows the pedal's own slots (ScreenTraits::topPanelShowsPedalSlots).
-bool showsPedalSlots(const DC::BaseDevice& device)
+bool showsPedalSlots(const DC::Pedal& device)
 {
     return DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(device.fidpid())).screens.topPanelShowsPedalSlots;
 }
@@ -38,7 +38,7 @@ void nameManualMode(Preset& preset)
         preset.setName("(manual mode)", true);
 }
 
-std::uint16_t slotCountOf(const DC::BaseDevice& device)
+std::uint16_t slotCountOf(const DC::Pedal& device)
 {
     const auto info = device.DeviceInfo();
     return info ? info->slotCount : 0;
@@ -48,13 +48,13 @@ std::uint16_t slotCountOf(const DC::BaseDevice& device)
 
 PresetTopPanelInterractor::~PresetTopPanelInterractor() { subscription_.reset(); }
 
-std::shared_ptr<DC::BaseDevice> PresetTopPanelInterractor::current() const
+std::shared_ptr<DC::Pedal> PresetTopPanelInterractor::current() const
 {
     auto devices = manager_.lock();
-    return devices ? devices->getCurrentDevice() : nullptr;
+    return devices ? devices->currentPedal() : nullptr;
 }
 
-bool PresetTopPanelInterractor::isCurrent(const std::shared_ptr<DC::BaseDevice>& device) const
+bool PresetTopPanelInterractor::isCurrent(const std::shared_ptr<DC::Pedal>& device) const
 {
     return device && device == current();
 }
@@ -140,7 +140,7 @@ void PresetTopPanelInterractor::start()
         DC::Events::Delivery::MainThread);
 }
 
-void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::BaseDevice>& device)
+void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::Pedal>& device)
 {
     if (!isCurrent(device))
         return;
@@ -191,7 +191,7 @@ void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::Ba
                                      static_cast<std::int32_t>(device->deviceType()));
 }
 
-void PresetTopPanelInterractor::currentPresetUpdated(const std::shared_ptr<DC::BaseDevice>& device,
+void PresetTopPanelInterractor::currentPresetUpdated(const std::shared_ptr<DC::Pedal>& device,
                                                      std::shared_ptr<Preset> preset, bool isChanged)
 {
     if (!isCurrent(device))

@@ -1,7 +1,7 @@
 #include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
 
 #include "Core.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiProtocol.h"
 #include "Profiles/ModelProfile.h"
@@ -33,7 +33,7 @@ std::shared_ptr<DeviceManager> RightPedalPanelInterractor::deviceManager()
 RightPedalPanelInterractor::DevicePtr RightPedalPanelInterractor::currentDevice()
 {
     const auto manager = deviceManager();
-    return manager ? manager->getCurrentDevice() : nullptr;
+    return manager ? manager->currentPedal() : nullptr;
 }
 
 bool RightPedalPanelInterractor::isCurrent(const DevicePtr& device) { return device && device == currentDevice(); }
@@ -65,14 +65,14 @@ void RightPedalPanelInterractor::requestFirmwareVersion(int fidpid)
         const auto manager = deviceManager();
         if (!manager)
             return;
-        const auto device = manager->getCurrentDevice();
+        const auto device = manager->currentPedal();
         if (!device || device->isVirtual())
             return;
         // An answer for the model of a pedal that is no longer current would
         // offer that model's release to another pedal.
         if (static_cast<int>(device->fidpid()) != fidpid)
             return;
-        const bool newer = RightPanel::isNewerFirmware(device->deviceType(), device->mVersion, *latest);
+        const bool newer = RightPanel::isNewerFirmware(device->deviceType(), device->version(), *latest);
         const Updater::Version copy = *latest;
         presenter->awailableVersionUpdated(copy, newer);
     });

@@ -1,7 +1,7 @@
 #include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 
 #include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/MidiProtocol.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Updater/Version.h"
@@ -68,7 +68,7 @@ void RightPedalPanelPresenter::registerDeviceChannelCallback(std::function<void(
     deviceChannelCallback_ = std::move(callback);
 }
 
-std::shared_ptr<RightPedalPanelModel> RightPedalPanelPresenter::createModel(DC::BaseDevice& device)
+std::shared_ptr<RightPedalPanelModel> RightPedalPanelPresenter::createModel(DC::Pedal& device)
 {
     // The pedal is read and the model numbered in one step, so that the model
     // with the higher number holds the later reading.
@@ -113,7 +113,7 @@ void RightPedalPanelPresenter::noDeviceUpdated()
         out->deviceUpdated(std::move(model));
 }
 
-void RightPedalPanelPresenter::deviceUpdated(const std::shared_ptr<DC::BaseDevice>& device)
+void RightPedalPanelPresenter::deviceUpdated(const std::shared_ptr<DC::Pedal>& device)
 {
     if (!device) {
         noDeviceUpdated();

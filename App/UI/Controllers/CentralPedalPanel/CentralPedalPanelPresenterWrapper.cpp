@@ -1,6 +1,6 @@
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
 
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
 #include "Profiles/ModelProfile.h"
 #include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"

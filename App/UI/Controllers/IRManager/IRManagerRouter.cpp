@@ -7,15 +7,15 @@
 #include "Core.h"
 #include "Profiles/ModelProfile.h"
 #include "Registry/DeviceType.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 
 namespace {
 
-std::shared_ptr<DC::BaseDevice> currentDevice()
+std::shared_ptr<DC::Pedal> currentDevice()
 {
     const auto devices = Core::Instance()->deviceManager.load();
-    return devices ? devices->getCurrentDevice() : nullptr;
+    return devices ? devices->currentPedal() : nullptr;
 }
 
 } // namespace
