@@ -5,9 +5,10 @@
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetList/PresetList.h"
 #include "BackupRecord/Backup.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 #include "ParameterTables/StatesTables.h"
+#include "Profiles/ModelProfile.h"
 #include "Editor/EditorModel.h"
 #include "Editor/EditorModelViews.h"
 #include "Editor/EditorFactoryStrategies.h"
@@ -79,7 +80,7 @@ std::shared_ptr<DeviceManager> CentralPedalPanelInterractor::deviceManager()
 CentralPedalPanelInterractor::DevicePtr CentralPedalPanelInterractor::currentDevice()
 {
     const auto manager = deviceManager();
-    return manager ? manager->getCurrentDevice() : nullptr;
+    return manager ? manager->currentPedal() : nullptr;
 }
 
 void CentralPedalPanelInterractor::start() { subscribe(); }
@@ -118,7 +119,7 @@ void CentralPedalPanelInterractor::pedalSelectedByUser(const DevicePtr& device)
 {
     model.currentDevice = device;
     if (const auto manager = deviceManager())
-        manager->setCurrentDevice(device);
+        manager->setCurrentPedal(device);
 }
 
 void CentralPedalPanelInterractor::setPresentationStyle(CentralPanelPresentationStyle style)
@@ -154,7 +155,7 @@ void CentralPedalPanelInterractor::drop()
             auto record = std::make_shared<DTO::CurrentPresetUpdatedDTO>();
             record->preset = preset;
             DC::Events::publish<EventName::DropPresetOnPedal>(manager->eventBus, record);
-        } else if (const auto device = manager->getDeviceForPreset(preset, Source::UNKNOWN)) {
+        } else if (const auto device = manager->pedalForPreset(preset, Source::UNKNOWN)) {
             const auto current = device->getCurrentPreset();
             const int currentNumber = current ? PresetOps::number(*current) : -1;
             const bool reservedSlot = currentNumber == 127 || currentNumber == 255;
@@ -164,7 +165,7 @@ void CentralPedalPanelInterractor::drop()
                     preset->setNumber(currentNumber, true);
                     device->updatePresetInList(currentNumber, preset, false);
                 }
-                manager->setPresetToCurrentState(preset, Source::APP, nullptr);
+                manager->setPresetToCurrentPedal(preset, Source::APP);
                 device->markChanged(true);
                 DC::Events::publish<EventName::LRPanelGotFocus>(
                     manager->eventBus, DTO::LRGotFocusDTO{"left", -1, PresetOps::uuid(*preset)});
@@ -173,7 +174,7 @@ void CentralPedalPanelInterractor::drop()
     }
     if (const auto backup = data->getDraggedBackup(); backup && manager) {
         if (const auto record = backup->getBackup()) {
-            const auto device = manager->getDeviceOfType(record->deviceType);
+            const auto device = manager->pedalOfType(record->deviceType);
             if (device && device->isHardwareConnected())
                 manager->eventBus.pushEvent(EventName::DropBackupOnPedalEvent, nullptr);
         }
@@ -190,40 +191,32 @@ void CentralPedalPanelInterractor::sendParameterChange(const std::string& name, 
     const auto manager = deviceManager();
     if (!manager)
         return;
-    const DevicePtr device = serialNumber.empty() ? manager->getCurrentDevice() : manager->getDevice(serialNumber);
+    const DevicePtr device = serialNumber.empty() ? manager->currentPedal() : manager->pedal(serialNumber);
     if (!device)
         return;
     std::string id = name;
     std::int32_t v = value;
     bool matched = false;
     // A tap rule: the tap's value replaces the control's; none yet stops.
-    const auto tap = [&](const char* renamed) {
+    const auto tap = [&](std::string renamed) {
         matched = true;
         const int tapped = tapTempo.tap(device);
         if (tapped == -1)
             return false;
         v = tapped;
-        id = renamed;
+        id = std::move(renamed);
         return true;
     };
     const auto fidpid = device->fidpid();
-    if (fidpid == 0x1303 && id == "Cab") {
+    const auto& screens = DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid)).screens;
+    if (const auto& folded = screens.foldedControl; folded && id == folded->control) {
         matched = true;
         // The live values by id: the keys the pedal reports its state with.
         const auto state = device->getCurrentStateIDs();
-        const auto amp = state.find("amp");
-        v += 3 * (amp == state.end() ? 0 : amp->second);
-    } else if (fidpid == 0x1702 && id == "Tap") {
-        if (!tap("Time"))
-            return;
-    } else if (fidpid == 0x1201 && id == "TAP") {
-        if (!tap("3"))
-            return;
-    } else if (fidpid == 0x1202 && id == "TAP") {
-        if (!tap("17"))
-            return;
-    } else if (fidpid == 0x1304 && id == "Tap") {
-        if (!tap("Time"))
+        const auto other = state.find(std::string(folded->with));
+        v += folded->factor * (other == state.end() ? 0 : other->second);
+    } else if (const auto& taps = screens.tapControl; taps && id == taps->control) {
+        if (!tap(std::string(taps->sendsAs)))
             return;
     }
     if (!matched && DC::DeviceTypes::isJQDevice(DC::DeviceTypes::DeviceTypeFromFidpid(fidpid))) {
@@ -335,7 +328,7 @@ std::string CentralPedalPanelInterractor::removeEffectNameFromCentralPanelParamN
                                                                                     DC::DeviceType type)
 {
     // Without an effect word there is nothing to take away.
-    if (type != DC::ParrowJQ || effectName.empty())
+    if (!DC::profileOf(type).screens.captionsLeadWithEffectWord || effectName.empty())
         return parameterName;
     if (lowered(parameterName).rfind(lowered(effectName), 0) != 0 || parameterName.size() <= effectName.size() + 1)
         return parameterName;
@@ -373,7 +366,7 @@ void CentralPedalPanelInterractor::outputPass()
         return;
     for (const auto& [serial, values] : *taken) {
         // A pedal gone from the device list drops its changes.
-        const DevicePtr device = serial.empty() ? manager->getCurrentDevice() : manager->getDevice(serial);
+        const DevicePtr device = serial.empty() ? manager->currentPedal() : manager->pedal(serial);
         if (!device)
             continue;
         for (const auto& [name, value] : values) {
@@ -387,7 +380,7 @@ void CentralPedalPanelInterractor::outputPass()
                     generation = ++entry.generation;
                 }
                 debounceCondition.notify_all();
-                debounceQueue.async([this, weak = std::weak_ptr<DC::BaseDevice>(device), key, generation] {
+                debounceQueue.async([this, weak = std::weak_ptr<DC::Pedal>(device), key, generation] {
                     debounce(weak, key, generation);
                 });
             } else {
@@ -400,7 +393,7 @@ void CentralPedalPanelInterractor::outputPass()
     }
 }
 
-void CentralPedalPanelInterractor::debounce(const std::weak_ptr<DC::BaseDevice>& device, const std::string& serial,
+void CentralPedalPanelInterractor::debounce(const std::weak_ptr<DC::Pedal>& device, const std::string& serial,
                                             std::uint64_t generation)
 {
     std::unique_lock lock(debounceMutex);

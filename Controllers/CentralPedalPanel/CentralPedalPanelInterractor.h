@@ -65,7 +65,7 @@ public:
 // their own threads.
 class CentralPedalPanelInterractor {
 public:
-    using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+    using DevicePtr = std::shared_ptr<DC::Pedal>;
     using Values = std::map<std::string, std::int32_t>;
 
     static constexpr std::chrono::milliseconds outputPeriod{20};
@@ -139,7 +139,7 @@ private:
     void unsubscribe();
     void startOutputTimer();
     void outputPass();
-    void debounce(const std::weak_ptr<DC::BaseDevice>& device, const std::string& serial, std::uint64_t generation);
+    void debounce(const std::weak_ptr<DC::Pedal>& device, const std::string& serial, std::uint64_t generation);
     // Dropped by the current-only filter.
     bool filteredOut(const DevicePtr& device) const;
     int indexOf(const DevicePtr& device) const;

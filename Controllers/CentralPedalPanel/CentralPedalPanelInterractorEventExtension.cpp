@@ -1,8 +1,9 @@
 #include "Controllers/CentralPedalPanel/CentralPedalPanelInterractor.h"
 
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
+#include "Profiles/ModelProfile.h"
 #include "Utils/ThreadPool.h"
 
 #include <string>
@@ -91,7 +92,7 @@ void CentralPedalPanelInterractor::hookUpLeds(const std::vector<DevicePtr>& devi
         // the main thread, where both are looked up again.
         blinker->setStateSwitcher(
             [panel = std::weak_ptr<CentralPedalPanelInterractor*>(self_),
-             pedal = std::weak_ptr<DC::BaseDevice>(device)](const std::string& led, std::int32_t value) {
+             pedal = std::weak_ptr<DC::Pedal>(device)](const std::string& led, std::int32_t value) {
                 performOnMainThread([panel, pedal, led, value] {
                     const auto holder = panel.lock();
                     const auto target = pedal.lock();
@@ -232,7 +233,7 @@ void CentralPedalPanelInterractor::param12Updated(const DevicePtr& device, const
         std::string caption = place < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(place)] : "";
         if (!caption.empty()) {
             caption = withoutChannel(caption);
-            if (device->deviceType() == DC::ParrowJQ) {
+            if (DC::profileOf(device->deviceType()).screens.captionsLeadWithEffectWord) {
                 const auto space = caption.find(' ');
                 if (space != std::string::npos)
                     caption = caption.substr(space + 1);

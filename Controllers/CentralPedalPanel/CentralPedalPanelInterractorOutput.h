@@ -9,14 +9,14 @@
 #include <vector>
 
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 
 // The interactor's reports, as its presenter takes them: the presenter
 // implements it, so that the interactor does not include the presenter.
 class CentralPedalPanelInterractorOutput {
 public:
-    using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+    using DevicePtr = std::shared_ptr<DC::Pedal>;
     using Values = std::map<std::string, std::int32_t>;
     virtual ~CentralPedalPanelInterractorOutput() = default;
     virtual void activeControlUpdated(const std::string& name, std::int32_t value) = 0;

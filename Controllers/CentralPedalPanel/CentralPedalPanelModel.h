@@ -4,7 +4,7 @@
 #include <vector>
 
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 
 // How the central panel arranges the pedals, as the core knows it. The view's
@@ -13,7 +13,7 @@ enum class CentralPanelPresentationStyle : int { single = 0, multi = 1 };
 
 // The current pedal and the device list as the central panel last received them.
 struct CentralPedalPanelModel {
-    std::shared_ptr<DC::BaseDevice> currentDevice;
+    std::shared_ptr<DC::Pedal> currentDevice;
     // In the order of the last device-list event.
-    std::vector<std::shared_ptr<DC::BaseDevice>> devices;
+    std::vector<std::shared_ptr<DC::Pedal>> devices;
 };

@@ -1,7 +1,7 @@
 #include "Controllers/CentralPedalPanel/CentralPedalPanelPresenter.h"
 
 #include "Controllers/CentralPedalPanel/CentralPedalPanelInterractor.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 
 #include <algorithm>
 

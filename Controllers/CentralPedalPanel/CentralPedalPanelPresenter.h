@@ -18,7 +18,7 @@ class CentralPedalPanelInterractor;
 // in the list last given with deviceListUpdated.
 class CentralPedalPanelPresenterOutput {
 public:
-    using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+    using DevicePtr = std::shared_ptr<DC::Pedal>;
     using Values = std::map<std::string, std::int32_t>;
 
     virtual ~CentralPedalPanelPresenterOutput() = default;
@@ -40,7 +40,7 @@ public:
 // except sendParameterChange (the parameter queue's worker).
 class CentralPedalPanelPresenter : public CentralPedalPanelInterractorOutput {
 public:
-    using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+    using DevicePtr = std::shared_ptr<DC::Pedal>;
     using Values = std::map<std::string, std::int32_t>;
 
     // The interactor is the router's and outlives the presenter's use of it.

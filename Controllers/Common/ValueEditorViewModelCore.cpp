@@ -3,12 +3,12 @@
 #include "Registry/DeviceType.h"
 #include "Registry/ValueFormat.h"
 #include "Registry/ValueMapper.h"
-#include "DeviceManager/Device/BaseDevice.h"
-#include "DeviceManager/DCDevice/DCDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
-#include "DeviceManager/Legacy/LegacyPedal.h"
+#include "DeviceManager/MidiProtocol.h"
 #include "ParameterTables/CendralJQStates.h"
 #include "ParameterTables/TimeMappings.h"
+#include "Profiles/ModelProfile.h"
 #include "Editor/EditorFactoryStrategies.h"
 #include "Parsers/DCDeviceParameter.h"
 #include "Utils/DroppedException.h"
@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr std::uint16_t parrow = 0x1201;
-constexpr std::uint16_t tessaly = 0x1202;
-constexpr std::uint16_t cendral = 0x1203;
 constexpr std::size_t timeTableSize = 128;
 
 // The number a text starts with, as float; 0 when it has none or no float
@@ -65,7 +62,7 @@ bool sameLetters(const std::string& a, const std::string& b)
 
 } // namespace
 
-ValueEditorViewModelCore::ValueEditorViewModelCore(std::shared_ptr<DC::BaseDevice> device_,
+ValueEditorViewModelCore::ValueEditorViewModelCore(std::shared_ptr<DC::Pedal> device_,
                                                    std::shared_ptr<DCDeviceParameter> parameter_, std::int32_t value,
                                                    std::shared_ptr<IValueMappingStrategy> strategy)
     : device(std::move(device_)), parameter(std::move(parameter_)), mappingStrategy(std::move(strategy))
@@ -85,7 +82,7 @@ ValueEditorViewModelCore::ValueEditorViewModelCore(std::shared_ptr<DC::BaseDevic
 
 bool ValueEditorViewModelCore::isKavrinth() const
 {
-    return device && (device->fidpid() >> 8) == 0x12 && dynamic_cast<DC::LegacyPedal*>(device.get()) != nullptr;
+    return device && MidiProtocol::isFamily(device->fidpid(), MidiProtocol::Family::Kavrinth) && device->display();
 }
 
 bool ValueEditorViewModelCore::isJQ() const
@@ -95,8 +92,9 @@ bool ValueEditorViewModelCore::isJQ() const
 
 void ValueEditorViewModelCore::setUpKavrinth(std::int32_t)
 {
-    auto* pedal = static_cast<DC::LegacyPedal*>(device.get());
-    const auto fidpid = static_cast<std::uint16_t>(device->fidpid());
+    const auto* pedal = device->display();
+    const auto type = DC::DeviceTypes::DeviceTypeFromFidpid(static_cast<std::uint16_t>(device->fidpid()));
+    const auto& screens = DC::profileOf(type).screens;
     timeSwitchList = pedal->getDisplayModes();
     showSwitcher = !timeSwitchList.empty();
     timeSwitch = 0;
@@ -104,7 +102,8 @@ void ValueEditorViewModelCore::setUpKavrinth(std::int32_t)
     // Each core keeps the format of its own pedal's display, so two pedals
     // side by side never format their times by each other's read-out.
     const auto observer = pedal->getDisplayObserver();
-    if (fidpid == parrow) {
+    switch (screens.timeReadout) {
+    case DC::TimeReadout::MillisecondsOrSeconds:
         if (observer) {
             format = static_cast<std::int32_t>(observer->getFormat());
             if (format == static_cast<std::int32_t>(DC::TimeFormat::SEC)) {
@@ -114,7 +113,8 @@ void ValueEditorViewModelCore::setUpKavrinth(std::int32_t)
                 precision = 2;
             }
         }
-    } else if (fidpid == tessaly) {
+        break;
+    case DC::TimeReadout::MillisecondsHertzOrBeats:
         if (observer) {
             format = static_cast<std::int32_t>(observer->getFormat());
             if (format == static_cast<std::int32_t>(DC::TimeFormat::HZ)) {
@@ -124,23 +124,27 @@ void ValueEditorViewModelCore::setUpKavrinth(std::int32_t)
                 precision = 1;
             }
         }
-    } else if (fidpid == cendral) {
+        break;
+    case DC::TimeReadout::Milliseconds:
         format = static_cast<std::int32_t>(DC::TimeFormat::MS);
+        break;
+    case DC::TimeReadout::None:
+        break;
     }
 
     const std::string id = parameter ? parameter->identifier : std::string();
-    const bool timeParameter =
-        (fidpid == parrow && id == "3") || ((fidpid == tessaly || fidpid == cendral) && id == "17");
+    const std::string timeId = DC::DeviceTypes::timeParameterOf(type);
+    const bool timeParameter = !timeId.empty() && id == timeId;
     if (timeParameter) {
         // A pedal without a table for its present engine keeps the parameter
         // an integer: there is nothing to look a typed time up in.
         std::vector<float> table = freshTimeTable();
         if (!table.empty()) {
             valueTable = std::move(table);
-            floatValue = pedal->currentTime();
+            floatValue = device->currentTime();
             currentMode = Mode::TimeTable;
-            if (fidpid == cendral)
-                precision = 1;
+            if (screens.timeTablePrecision)
+                precision = *screens.timeTablePrecision;
         }
     }
     takeMappers();
@@ -153,8 +157,8 @@ void ValueEditorViewModelCore::setUpKavrinth(std::int32_t)
 
 void ValueEditorViewModelCore::setUpOther()
 {
-    if (auto* dc = dynamic_cast<DC::DCDevice*>(device.get()); dc && parameter)
-        units = dc->getTimeUnits(parameter->identifier);
+    if (auto* files = device ? device->files() : nullptr; files && parameter)
+        units = files->getTimeUnits(parameter->identifier);
     takeMappers();
     takeContinuousRange(false);
 }
@@ -207,7 +211,7 @@ void ValueEditorViewModelCore::takeTableBounds(const std::vector<float>& table)
 
 std::vector<float> ValueEditorViewModelCore::freshTimeTable() const
 {
-    const auto* pedal = dynamic_cast<const DC::LegacyPedal*>(device.get());
+    const auto* pedal = device ? std::as_const(*device).display() : nullptr;
     if (!pedal)
         return {};
     try {

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 struct DCDeviceParameter;
 class IValueMappingStrategy;
@@ -31,7 +31,7 @@ public:
     enum class Mode { TimeTable = 0, Mapped = 1, Integer = 2 };
 
     // `value` is the raw value of the device's current state.
-    ValueEditorViewModelCore(std::shared_ptr<DC::BaseDevice> device, std::shared_ptr<DCDeviceParameter> parameter,
+    ValueEditorViewModelCore(std::shared_ptr<DC::Pedal> device, std::shared_ptr<DCDeviceParameter> parameter,
                              std::int32_t value, std::shared_ptr<IValueMappingStrategy> strategy);
     ValueEditorViewModelCore(const ValueEditorViewModelCore&) = delete;
     ValueEditorViewModelCore& operator=(const ValueEditorViewModelCore&) = delete;
@@ -86,7 +86,7 @@ private:
     Mode currentMode = Mode::Integer;
     std::int32_t precision = 2;
     std::int32_t format = 0;
-    std::shared_ptr<DC::BaseDevice> device;
+    std::shared_ptr<DC::Pedal> device;
     std::shared_ptr<DCDeviceParameter> parameter;
     bool showSwitcher = false;
     std::vector<std::string> timeSwitchList;

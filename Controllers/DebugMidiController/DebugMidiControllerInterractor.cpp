@@ -1,7 +1,7 @@
 #include "Controllers/DebugMidiController/DebugMidiControllerInterractor.h"
 
 #include "Core.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
 #include "Logger.h"
@@ -41,7 +41,7 @@ DebugMidiControllerInterractor::~DebugMidiControllerInterractor()
 
 void DebugMidiControllerInterractor::setup() {}
 
-void DebugMidiControllerInterractor::devicesChanged(const std::vector<std::shared_ptr<DC::BaseDevice>>& devices)
+void DebugMidiControllerInterractor::devicesChanged(const std::vector<std::shared_ptr<DC::Pedal>>& devices)
 {
     std::vector<std::shared_ptr<DeviceViewModel>> listed;
     listed.reserve(devices.size());

@@ -11,7 +11,7 @@
 
 class DeviceManager;
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 
 // One line of a device's console log: the command as typed, when, and which way.
@@ -23,7 +23,7 @@ struct MidiDeviceLog {
 
 // One entry of the console's device list.
 struct DeviceViewModel {
-    std::shared_ptr<DC::BaseDevice> device;
+    std::shared_ptr<DC::Pedal> device;
     std::vector<MidiDeviceLog> logs; // oldest first
 };
 
@@ -59,7 +59,7 @@ public:
 
     // Rebuilds the list from the device manager's devices, keeping the logs
     // of those still listed, and reports it.
-    void devicesChanged(const std::vector<std::shared_ptr<DC::BaseDevice>>& devices);
+    void devicesChanged(const std::vector<std::shared_ptr<DC::Pedal>>& devices);
 
     const DebugMidiControllerModel& model() const { return model_; }
     const std::shared_ptr<DeviceManager>& deviceManager() const { return deviceManager_; }

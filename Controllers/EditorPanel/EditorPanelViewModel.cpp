@@ -1,13 +1,13 @@
 #include "Controllers/EditorPanel/EditorPanelViewModel.h"
 
 #include "Core.h"
+#include "Profiles/ModelProfile.h"
 #include "Registry/DeviceType.h"
 #include "Registry/ValueMapper.h"
-#include "DeviceManager/DCDevice/DCDevice.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/Device/CurrentState.h"
 #include "DeviceManager/DeviceManager.h"
-#include "DeviceManager/Legacy/LegacyPedal.h"
+#include "DeviceManager/MidiProtocol.h"
 #include "Editor/EditorFactory.h"
 #include "Editor/EditorModel.h"
 #include "Editor/EditorModelViews.h"
@@ -24,10 +24,6 @@ using DC::Events::EventName;
 
 namespace {
 
-constexpr std::int32_t TobbDeviceType = 10;
-constexpr std::uint32_t KavrinthFamily = 0x12;
-constexpr std::uint32_t TessalyFidpid = 0x1202;
-constexpr std::uint32_t CendralFidpid = 0x1203;
 constexpr const char* EffectTypeParameter = "19";
 
 std::shared_ptr<DCDeviceParameter> time2SnapParameter()
@@ -59,16 +55,19 @@ std::shared_ptr<DCDeviceParameter> time2SnapParameter()
     return record;
 }
 
-bool isKavrinth(const DC::BaseDevice& device) { return (device.fidpid() >> 8) == KavrinthFamily; }
+bool isKavrinth(const DC::Pedal& device)
+{
+    return MidiProtocol::isFamily(device.fidpid(), MidiProtocol::Family::Kavrinth);
+}
 
-bool isJQ(const DC::BaseDevice& device)
+bool isJQ(const DC::Pedal& device)
 {
     return DC::DeviceTypes::isJQDevice(DC::DeviceTypes::DeviceTypeFromFidpid(device.fidpid()));
 }
 
-bool rereadsAfterEngineChange(const DC::BaseDevice& device)
+bool rereadsAfterEngineChange(const DC::Pedal& device)
 {
-    return device.fidpid() == TessalyFidpid || device.fidpid() == CendralFidpid;
+    return DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(device.fidpid())).screens.rereadsAfterEngineChange;
 }
 
 } // namespace
@@ -109,10 +108,10 @@ std::shared_ptr<DeviceManager> EditorPanelViewModel::manager() const
     return nullptr;
 }
 
-std::shared_ptr<DC::BaseDevice> EditorPanelViewModel::currentDevice() const
+std::shared_ptr<DC::Pedal> EditorPanelViewModel::currentDevice() const
 {
     const auto devices = manager();
-    return devices ? devices->getCurrentDevice() : nullptr;
+    return devices ? devices->currentPedal() : nullptr;
 }
 
 void EditorPanelViewModel::start()
@@ -164,7 +163,7 @@ void EditorPanelViewModel::start()
 
     // The first screen to ask may have started the engine before this panel
     // existed: a pedal that became current then gets its editor now.
-    if (const auto device = devices->getCurrentDevice()) {
+    if (const auto device = devices->currentPedal()) {
         const auto state = device->getCurrentStatePtr();
         DTO::EditorInfoDTO record;
         record.device = device;
@@ -201,11 +200,11 @@ void EditorPanelViewModel::setOnConnectionChanged(std::function<void(const std::
     onConnectionChanged_ = std::move(callback);
 }
 
-void EditorPanelViewModel::postConnection(const std::shared_ptr<DC::BaseDevice>& device)
+void EditorPanelViewModel::postConnection(const std::shared_ptr<DC::Pedal>& device)
 {
     if (!device)
         return;
-    performOnMainThread([weak = weak_from_this(), pedal = std::weak_ptr<DC::BaseDevice>(device)] {
+    performOnMainThread([weak = weak_from_this(), pedal = std::weak_ptr<DC::Pedal>(device)] {
         const auto self = weak.lock();
         const auto device = pedal.lock();
         if (!self || !device)
@@ -257,7 +256,7 @@ std::vector<std::string> EditorPanelViewModel::cachedDeviceIds() const
     return ids;
 }
 
-void EditorPanelViewModel::showEditor(const std::shared_ptr<DC::BaseDevice>& device, const Parameters& parameters,
+void EditorPanelViewModel::showEditor(const std::shared_ptr<DC::Pedal>& device, const Parameters& parameters,
                                       const Values& values, const Expressions& expressions)
 {
     if (!device)
@@ -268,7 +267,7 @@ void EditorPanelViewModel::showEditor(const std::shared_ptr<DC::BaseDevice>& dev
         std::lock_guard lock(cacheMutex_);
         const auto found = editorModels_.find(id);
         if (found != editorModels_.end()) {
-            const std::weak_ptr<DC::BaseDevice> asked = device;
+            const std::weak_ptr<DC::Pedal> asked = device;
             const bool sameObject =
                 !found->second.device.owner_before(asked) && !asked.owner_before(found->second.device);
             if (!sameObject) {
@@ -288,14 +287,14 @@ void EditorPanelViewModel::showEditor(const std::shared_ptr<DC::BaseDevice>& dev
     postConnection(device);
 }
 
-std::shared_ptr<Editor::EditorModel> EditorPanelViewModel::makeEditor(const std::shared_ptr<DC::BaseDevice>& device,
+std::shared_ptr<Editor::EditorModel> EditorPanelViewModel::makeEditor(const std::shared_ptr<DC::Pedal>& device,
                                                                       Parameters parameters, const Values& values,
                                                                       const Expressions& expressions)
 {
     if (const auto info = device->DeviceInfo())
         addVirtualParameters(static_cast<std::int32_t>(info->deviceType), parameters);
     auto model = Editor::Factory::getEditor(device, std::move(parameters), values, expressions);
-    const std::weak_ptr<DC::BaseDevice> weakDevice = device;
+    const std::weak_ptr<DC::Pedal> weakDevice = device;
     const std::weak_ptr<DeviceManager> weakManager = manager();
 
     model->subscribeToUpdates([weakDevice](std::string name, std::int32_t value) {
@@ -320,18 +319,13 @@ std::shared_ptr<Editor::EditorModel> EditorPanelViewModel::makeEditor(const std:
             return;
         const auto reapplyPreset = [&] {
             if (const auto devices = weakManager.lock())
-                devices->setPresetToCurrentState(pedal->getCurrentPreset(), Source::APP, nullptr);
+                devices->setPresetToCurrentPedal(pedal->getCurrentPreset(), Source::APP);
         };
-        if (isKavrinth(*pedal))
-            if (const auto legacy = std::dynamic_pointer_cast<DC::LegacyPedal>(pedal)) {
-                legacy->sendParameterAssignment(name, code);
-                reapplyPreset();
-            }
-        if (isJQ(*pedal))
-            if (const auto jq = std::dynamic_pointer_cast<DC::DCDevice>(pedal)) {
-                jq->sendParameterAssignment(name, code);
-                reapplyPreset();
-            }
+        // The byte-opcode pedals of the Kavrinth family and the JSON ones take knob assignments.
+        if ((isKavrinth(*pedal) && pedal->display()) || (isJQ(*pedal) && pedal->files())) {
+            pedal->sendParameterAssignment(name, code);
+            reapplyPreset();
+        }
     });
     // Holds its model weakly: the model keeps the factory in its controls.
     model->setValueEditorFactory([weakModel = std::weak_ptr<Editor::EditorModel>(model)](
@@ -351,7 +345,7 @@ std::shared_ptr<Editor::EditorModel> EditorPanelViewModel::makeEditor(const std:
 
 void EditorPanelViewModel::addVirtualParameters(std::int32_t deviceType, Parameters& parameters)
 {
-    if (deviceType == TobbDeviceType)
+    if (DC::profileOf(static_cast<DC::DeviceType>(deviceType)).screens.editorSnapsSecondTime)
         parameters.push_back(time2SnapParameter());
 }
 
@@ -361,17 +355,17 @@ std::unique_ptr<ValueEditorViewModelCore>
 EditorPanelViewModel::getValueEditor(const std::string& controlName, std::shared_ptr<IValueMappingStrategy> strategy,
                                      const std::shared_ptr<Editor::EditorModel>& model)
 {
-    std::shared_ptr<DC::BaseDevice> device;
+    std::shared_ptr<DC::Pedal> device;
     if (Core* core = Core::Instance())
         if (const auto devices = core->deviceManager.load())
-            device = devices->getCurrentDevice();
+            device = devices->currentPedal();
     return getValueEditor(controlName, std::move(strategy), model, device);
 }
 
 std::unique_ptr<ValueEditorViewModelCore>
 EditorPanelViewModel::getValueEditor(const std::string& controlName, std::shared_ptr<IValueMappingStrategy> strategy,
                                      const std::shared_ptr<Editor::EditorModel>& model,
-                                     const std::shared_ptr<DC::BaseDevice>& device)
+                                     const std::shared_ptr<DC::Pedal>& device)
 {
     if (!model || !device)
         return nullptr;
@@ -439,8 +433,8 @@ void EditorPanelViewModel::singleParameterUpdated(const DTO::DeviceSingleParamet
     if (const auto model = getEditorModel(record.device->getSerialNumber()))
         model->fillWithValues({{lowered(record.name), record.value}}, false, record.copiedAt);
     if (rereadsAfterEngineChange(*record.device) && record.name == EffectTypeParameter)
-        if (const auto legacy = std::dynamic_pointer_cast<DC::LegacyPedal>(record.device))
-            legacy->rereadCurrentStateAfter(engineRereadDelayMs);
+        if (auto* display = record.device->display())
+            display->rereadCurrentStateAfter(engineRereadDelayMs);
 }
 
 void EditorPanelViewModel::currentStateUpdated(const DTO::CurrentStateUpdatedDTO& record)

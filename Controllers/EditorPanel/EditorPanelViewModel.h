@@ -18,7 +18,7 @@ class DeviceManager;
 class IValueMappingStrategy;
 
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 namespace Editor {
 class EditorModel;
@@ -83,7 +83,7 @@ public:
     // Builds the device's editor model unless one made for this very device
     // object is cached, and asks the panel to show it. A cached model of an
     // earlier object under the same id is dropped (the panel is told) first.
-    void showEditor(const std::shared_ptr<DC::BaseDevice>& device, const Parameters& parameters, const Values& values,
+    void showEditor(const std::shared_ptr<DC::Pedal>& device, const Parameters& parameters, const Values& values,
                     const Expressions& expressions);
     // Empties the cache and tells the panel to drop each editor, in ascending
     // order of the ids (main thread).
@@ -107,7 +107,7 @@ public:
     static std::unique_ptr<ValueEditorViewModelCore> getValueEditor(const std::string& controlName,
                                                                     std::shared_ptr<IValueMappingStrategy> strategy,
                                                                     const std::shared_ptr<Editor::EditorModel>& model,
-                                                                    const std::shared_ptr<DC::BaseDevice>& device);
+                                                                    const std::shared_ptr<DC::Pedal>& device);
 
     // The record the editor model keeps for one control, its four functions
     // bound to the core, which the record keeps alive. Setting a value passes
@@ -122,16 +122,15 @@ private:
     struct CachedEditor {
         std::shared_ptr<Editor::EditorModel> model;
         // The object the model's callbacks were made for.
-        std::weak_ptr<DC::BaseDevice> device;
+        std::weak_ptr<DC::Pedal> device;
     };
 
-    std::shared_ptr<Editor::EditorModel> makeEditor(const std::shared_ptr<DC::BaseDevice>& device,
-                                                    Parameters parameters, const Values& values,
-                                                    const Expressions& expressions);
+    std::shared_ptr<Editor::EditorModel> makeEditor(const std::shared_ptr<DC::Pedal>& device, Parameters parameters,
+                                                    const Values& values, const Expressions& expressions);
     // Posts the panel's show (or remove) call for the id to the main thread.
     void postToPanel(bool show, const std::string& deviceId);
     // Tells the panel whether the device can take edits now.
-    void postConnection(const std::shared_ptr<DC::BaseDevice>& device);
+    void postConnection(const std::shared_ptr<DC::Pedal>& device);
     void deviceConnectionUpdated(const DTO::DeviceConnectionUpdatedDTO& record);
 
     void editorInfoUpdated(const DTO::EditorInfoDTO& record);
@@ -142,7 +141,7 @@ private:
     void clearCache();
 
     std::shared_ptr<DeviceManager> manager() const;
-    std::shared_ptr<DC::BaseDevice> currentDevice() const;
+    std::shared_ptr<DC::Pedal> currentDevice() const;
 
     mutable std::mutex callbacksMutex_;
     DeviceCallback onShowEditor_;                                       // guarded by callbacksMutex_

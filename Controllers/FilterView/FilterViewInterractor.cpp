@@ -4,7 +4,7 @@
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
 #include "DataManager/PresetList/PresetList.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 
 #include <set>
@@ -15,7 +15,7 @@ DataSourceForExpandViews FilterViewInterractor::dataSourceRequest(bool includeHa
     Core* core = Core::Instance();
     if (includeHardware && core)
         if (const auto devices = core->deviceManager.load())
-            for (const auto& device : devices->getDeviceList())
+            for (const auto& device : devices->pedals())
                 if (device)
                     models.insert(device->deviceType());
     if (includeStored && core)

@@ -1,12 +1,12 @@
 #include "Controllers/IRManager/IRManagerCoreViewModel.h"
 
 #include "Core.h"
-#include "DeviceManager/DCDevice/DCDevice.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/Device/CancelHandle.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/DTO.h"
 #include "Models/DCPreset.h"
+#include "Profiles/ModelProfile.h"
 #include "DefaultFolderProvider.h"
 #include "PlatformServices.h"
 #include "Audio/FLACConverter.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-using DC::DeviceTypes::kCendralJQFidpid;
 using PresetList::NodePtr;
 
 const std::string kPedalTopFolder = "/ir/";
@@ -109,18 +108,18 @@ struct IRManagerCoreViewModel::Step {
     std::atomic<std::uint64_t> reports{0};
 };
 
-IRManagerCoreViewModel::IRManagerCoreViewModel(std::shared_ptr<DC::BaseDevice> pedal)
-    : device(std::move(pedal)), jqDevice(std::dynamic_pointer_cast<DC::DCDevice>(device))
+IRManagerCoreViewModel::IRManagerCoreViewModel(std::shared_ptr<DC::Pedal> pedal)
+    : device(std::move(pedal)), files(device ? device->files() : nullptr)
 {
-    if (jqDevice)
-        jqDevice->setIRManagerCoreViewModelClosed(false);
+    if (files)
+        files->setIRManagerCoreViewModelClosed(false);
 }
 
 IRManagerCoreViewModel::~IRManagerCoreViewModel()
 {
     closed->store(true);
-    if (jqDevice)
-        jqDevice->setIRManagerCoreViewModelClosed(true);
+    if (files)
+        files->setIRManagerCoreViewModelClosed(true);
     stateSubscription.reset();
     // A task waiting for the user wakes at once; one waiting for the pedal
     // waits for its answer (each such wait has its limit), then ends.
@@ -169,14 +168,15 @@ void IRManagerCoreViewModel::close() { closed->store(true); }
 
 void IRManagerCoreViewModel::loadDeviceMemory()
 {
-    if (!jqDevice)
+    if (!files)
         return;
     std::weak_ptr<IRManagerCoreViewModel> weak = weak_from_this();
-    std::weak_ptr<DC::DCDevice> pedal = jqDevice;
+    std::weak_ptr<DC::Pedal> pedal = device;
     auto done = [weak, pedal, flag = closed](NodePtr root, std::optional<std::string> error) {
         if (flag->load())
             return;
-        if (const auto owner = pedal.lock(); owner && owner->getIRManagerCoreViewModelClosed())
+        if (const auto owner = pedal.lock();
+            owner && owner->files() && owner->files()->getIRManagerCoreViewModelClosed())
             return;
         const auto self = weak.lock();
         if (!self)
@@ -191,7 +191,7 @@ void IRManagerCoreViewModel::loadDeviceMemory()
         self->deviceMemoryUpdated();
     };
     try {
-        jqDevice->getFileTree(std::move(done), closed);
+        device->getFileTree(std::move(done), closed);
     } catch (const std::exception& e) {
         deviceMemoryError(e.what());
     }
@@ -207,7 +207,7 @@ void IRManagerCoreViewModel::takeTree(const NodePtr& root)
             for (const auto& grandchild : child->children)
                 nodes[grandchild->uuid.getString()] = grandchild;
     }
-    const auto paths = jqDevice ? jqDevice->getImpulsePath(true) : CurrentState::ImpulseFullPath{};
+    const auto paths = files ? files->getImpulsePath(true) : CurrentState::ImpulseFullPath{};
     std::lock_guard lock(mutex);
     for (const auto& [uuid, node] : nodes) {
         if (node->nodeType == PresetList::UserFolder && node->getName() == kFactoryFolderName) {
@@ -236,13 +236,14 @@ void IRManagerCoreViewModel::currentStateUpdateSelector(std::shared_ptr<void> pa
     if (record->ignoreEditor)
         return;
     // The state of this model's pedal, while it is the current device.
-    const auto source = std::dynamic_pointer_cast<DC::DCDevice>(record->device);
-    if (!source || source->fidpid() != kCendralJQFidpid || source != jqDevice)
+    const auto& source = record->device;
+    if (!source || !DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(source->fidpid())).screens.managesImpulses ||
+        !files || source != device)
         return;
     const auto manager = Core::Instance()->deviceManager.load();
-    if (!manager || manager->getCurrentDevice() != record->device)
+    if (!manager || manager->currentPedal() != record->device)
         return;
-    const auto paths = source->getImpulsePath(true);
+    const auto paths = files->getImpulsePath(true);
     bool changed = false;
     {
         std::lock_guard lock(mutex);

@@ -19,8 +19,8 @@ class CancelHandle;
 class Semaphore;
 
 namespace DC {
-class BaseDevice;
-class DCDevice;
+class Pedal;
+class PedalFiles;
 } // namespace DC
 
 // One item copied or dropped in the impulse-response windows.
@@ -75,7 +75,7 @@ public:
     };
 
     // Clears the device's IR-manager-closed flag; loads nothing yet.
-    explicit IRManagerCoreViewModel(std::shared_ptr<DC::BaseDevice> device);
+    explicit IRManagerCoreViewModel(std::shared_ptr<DC::Pedal> device);
     // Marks the model closed, releases the user's answers it may wait for,
     // cancels the running upload and waits for the running task of its queue,
     // which ends at its next check, reporting nothing more.
@@ -199,8 +199,9 @@ private:
     bool sendFile(const IRCopyBuffer& item, const std::string& targetUuid, const std::string& workFolder,
                   NodePtr& lastNode);
 
-    const std::shared_ptr<DC::BaseDevice> device;
-    const std::shared_ptr<DC::DCDevice> jqDevice;
+    const std::shared_ptr<DC::Pedal> device;
+    // The pedal's files, while `device` holds it; none on a pedal without them.
+    DC::PedalFiles* const files;
 
     // Guards the tree, nodesByUUID, the node flags and copyBuffer.
     mutable std::mutex mutex;

@@ -1,7 +1,7 @@
 #include "Controllers/PedalHistory/PedalHistoryInterractor.h"
 
 #include "Core.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 
 PedalHistoryInterractor::~PedalHistoryInterractor() { close(); }
@@ -14,7 +14,7 @@ std::shared_ptr<DeviceManager> PedalHistoryInterractor::deviceManager()
 PedalHistoryInterractor::DevicePtr PedalHistoryInterractor::currentDevice()
 {
     const auto manager = deviceManager();
-    return manager ? manager->getCurrentDevice() : nullptr;
+    return manager ? manager->currentPedal() : nullptr;
 }
 
 bool PedalHistoryInterractor::isCurrent(const DevicePtr& device) { return device && device == currentDevice(); }

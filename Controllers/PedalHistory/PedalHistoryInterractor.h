@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 class DeviceManager;
 
@@ -17,7 +17,7 @@ class DeviceManager;
 // the current pedal's history; its handlers run on the main thread.
 class PedalHistoryInterractor {
 public:
-    using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+    using DevicePtr = std::shared_ptr<DC::Pedal>;
 
     PedalHistoryInterractor() = default;
     ~PedalHistoryInterractor();

@@ -1,7 +1,7 @@
 #include "Controllers/PedalPicker/PedalPickerInterractor.h"
 
 #include "Core.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
 #include "Utils/ThreadPool.h"
@@ -52,8 +52,8 @@ void PedalPickerInterractor::start()
         Delivery::MainThread);
 
     // The first state.
-    const auto list = devices->getDeviceList();
-    model_.currentDevice = devices->getCurrentDevice();
+    const auto list = devices->pedals();
+    model_.currentDevice = devices->currentPedal();
     model_.deviceList = list;
     if (presenter_) {
         presenter_->modelUpdated(list);
@@ -62,31 +62,31 @@ void PedalPickerInterractor::start()
     }
 }
 
-void PedalPickerInterractor::deviceListUpdated(const std::vector<std::shared_ptr<DC::BaseDevice>>& list)
+void PedalPickerInterractor::deviceListUpdated(const std::vector<std::shared_ptr<DC::Pedal>>& list)
 {
     model_.deviceList = list;
     if (presenter_)
         presenter_->modelUpdated(list);
 }
 
-void PedalPickerInterractor::currentDeviceUpdated(const std::shared_ptr<DC::BaseDevice>& device)
+void PedalPickerInterractor::currentDeviceUpdated(const std::shared_ptr<DC::Pedal>& device)
 {
     // Delivered late: only the device that is still current counts.
     auto devices = manager();
-    if (!devices || devices->getCurrentDevice() != device)
+    if (!devices || devices->currentPedal() != device)
         return;
     model_.currentDevice = device;
     if (presenter_)
         presenter_->currentDeviceUpdated(device);
 }
 
-void PedalPickerInterractor::connectionUpdated(const std::shared_ptr<DC::BaseDevice>& device)
+void PedalPickerInterractor::connectionUpdated(const std::shared_ptr<DC::Pedal>& device)
 {
     if (presenter_ && device)
         presenter_->connectionUpdate(device);
 }
 
-void PedalPickerInterractor::pedalSelectedByUser(const std::shared_ptr<DC::BaseDevice>& device)
+void PedalPickerInterractor::pedalSelectedByUser(const std::shared_ptr<DC::Pedal>& device)
 {
     if (!device)
         return;
@@ -95,25 +95,25 @@ void PedalPickerInterractor::pedalSelectedByUser(const std::shared_ptr<DC::BaseD
         return;
     }
     if (auto devices = manager())
-        devices->setCurrentDevice(device);
+        devices->setCurrentPedal(device);
 }
 
-void PedalPickerInterractor::pedalClosedByUser(const std::shared_ptr<DC::BaseDevice>& device,
-                                               const std::shared_ptr<DC::BaseDevice>& next)
+void PedalPickerInterractor::pedalClosedByUser(const std::shared_ptr<DC::Pedal>& device,
+                                               const std::shared_ptr<DC::Pedal>& next)
 {
     // A closed current pedal without a next one is cleared by the device
     // manager, which announces that there is no current pedal.
     if (auto devices = manager())
-        devices->removeDeviceFromList(device, next);
+        devices->removePedalFromList(device, next);
 }
 
-void PedalPickerInterractor::addPedalRequest(const std::shared_ptr<DC::BaseDevice>& device)
+void PedalPickerInterractor::addPedalRequest(const std::shared_ptr<DC::Pedal>& device)
 {
     if (auto devices = manager(); devices && device)
-        devices->addDeviceToList(device->getKey(), device);
+        devices->addPedalToList(device->getKey(), device);
 }
 
-void PedalPickerInterractor::requestUpdate(const std::shared_ptr<DC::BaseDevice>& device)
+void PedalPickerInterractor::requestUpdate(const std::shared_ptr<DC::Pedal>& device)
 {
     auto devices = manager();
     if (!devices || !device)
@@ -124,7 +124,7 @@ void PedalPickerInterractor::requestUpdate(const std::shared_ptr<DC::BaseDevice>
     DC::Events::publish<EventName::EventPrompt>(devices->eventBus, std::move(prompt));
 }
 
-void PedalPickerInterractor::prepareUpdater(const std::shared_ptr<DC::BaseDevice>& device)
+void PedalPickerInterractor::prepareUpdater(const std::shared_ptr<DC::Pedal>& device)
 {
     if (!device || stopping_ || updaterPresented.load())
         return;
@@ -139,7 +139,7 @@ void PedalPickerInterractor::prepareUpdater(const std::shared_ptr<DC::BaseDevice
     worker_ = DC::ThreadFactory::start("picker-updater", [this, device] { runUpdater(device); });
 }
 
-void PedalPickerInterractor::runUpdater(std::shared_ptr<DC::BaseDevice> device)
+void PedalPickerInterractor::runUpdater(std::shared_ptr<DC::Pedal> device)
 {
     const auto finish = [this] {
         updaterPresented = false;

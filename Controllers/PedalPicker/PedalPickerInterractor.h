@@ -37,13 +37,13 @@ public:
     // Subscribes to events 0, 8 and 1 and loads the first state.
     void start();
 
-    void pedalSelectedByUser(const std::shared_ptr<DC::BaseDevice>& device);
-    void pedalClosedByUser(const std::shared_ptr<DC::BaseDevice>& device, const std::shared_ptr<DC::BaseDevice>& next);
-    void addPedalRequest(const std::shared_ptr<DC::BaseDevice>& device);
+    void pedalSelectedByUser(const std::shared_ptr<DC::Pedal>& device);
+    void pedalClosedByUser(const std::shared_ptr<DC::Pedal>& device, const std::shared_ptr<DC::Pedal>& next);
+    void addPedalRequest(const std::shared_ptr<DC::Pedal>& device);
     // Pushes the update prompt (event 200) whose action prepares the updater.
-    void requestUpdate(const std::shared_ptr<DC::BaseDevice>& device);
+    void requestUpdate(const std::shared_ptr<DC::Pedal>& device);
     // Opens the updater for the device unless one is being prepared or open.
-    void prepareUpdater(const std::shared_ptr<DC::BaseDevice>& device);
+    void prepareUpdater(const std::shared_ptr<DC::Pedal>& device);
     // The updater was closed: the worker goes on (once per opening).
     void resetUpdaterState();
     // The setup of the last preparation; none before the first.
@@ -63,10 +63,10 @@ public:
     const PedalPickerModel& model() const { return model_; }
 
 private:
-    void deviceListUpdated(const std::vector<std::shared_ptr<DC::BaseDevice>>& list);
-    void currentDeviceUpdated(const std::shared_ptr<DC::BaseDevice>& device);
-    void connectionUpdated(const std::shared_ptr<DC::BaseDevice>& device);
-    void runUpdater(std::shared_ptr<DC::BaseDevice> device);
+    void deviceListUpdated(const std::vector<std::shared_ptr<DC::Pedal>>& list);
+    void currentDeviceUpdated(const std::shared_ptr<DC::Pedal>& device);
+    void connectionUpdated(const std::shared_ptr<DC::Pedal>& device);
+    void runUpdater(std::shared_ptr<DC::Pedal> device);
     void joinFinishedWorker();
 
     std::shared_ptr<PedalPickerInterractorOutput> presenter_;

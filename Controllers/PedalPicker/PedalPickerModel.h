@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 namespace Updater {
 struct UpdaterSetup;
@@ -14,8 +14,8 @@ struct UpdaterSetup;
 
 // The picker's record of the device manager's list and its current device.
 struct PedalPickerModel {
-    std::shared_ptr<DC::BaseDevice> currentDevice;
-    std::vector<std::shared_ptr<DC::BaseDevice>> deviceList;
+    std::shared_ptr<DC::Pedal> currentDevice;
+    std::vector<std::shared_ptr<DC::Pedal>> deviceList;
 };
 
 // What one tile shows of its device.

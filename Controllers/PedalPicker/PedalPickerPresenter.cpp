@@ -1,8 +1,9 @@
 #include "Controllers/PedalPicker/PedalPickerPresenter.h"
 
 #include "Controllers/PedalPicker/PedalPickerInterractor.h"
+#include "Profiles/ModelProfile.h"
 #include "Registry/DeviceType.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/Device/DCHelper.h"
 #include "DeviceManager/Discovery/DeviceFactory.h"
 #include "DeviceManager/DeviceManager.h"
@@ -18,7 +19,7 @@ void PedalPickerPresenter::modelUpdated(const DeviceList& list)
         modelUpdatedCallback_(deviceList_);
 }
 
-void PedalPickerPresenter::currentDeviceUpdated(const std::shared_ptr<DC::BaseDevice>& device)
+void PedalPickerPresenter::currentDeviceUpdated(const std::shared_ptr<DC::Pedal>& device)
 {
     if (!device)
         return;
@@ -27,7 +28,7 @@ void PedalPickerPresenter::currentDeviceUpdated(const std::shared_ptr<DC::BaseDe
         currentDeviceUpdatedCallback_(position);
 }
 
-void PedalPickerPresenter::connectionUpdate(const std::shared_ptr<DC::BaseDevice>& device)
+void PedalPickerPresenter::connectionUpdate(const std::shared_ptr<DC::Pedal>& device)
 {
     const std::int32_t position = positionOf(device);
     if (position < 0)
@@ -49,7 +50,7 @@ void PedalPickerPresenter::prepareUpdaterWindow()
         prepareUpdaterWindowCallback_();
 }
 
-std::shared_ptr<DC::BaseDevice> PedalPickerPresenter::at(std::int32_t position) const
+std::shared_ptr<DC::Pedal> PedalPickerPresenter::at(std::int32_t position) const
 {
     if (position < 0 || static_cast<std::size_t>(position) >= deviceList_.size())
         return nullptr;
@@ -69,7 +70,7 @@ void PedalPickerPresenter::pedalClosedByUser(std::int32_t closed, std::int32_t n
         interactor_->pedalClosedByUser(device, at(next));
 }
 
-void PedalPickerPresenter::addPedalRequest(const std::shared_ptr<DC::BaseDevice>& device)
+void PedalPickerPresenter::addPedalRequest(const std::shared_ptr<DC::Pedal>& device)
 {
     if (device && interactor_)
         interactor_->addPedalRequest(device);
@@ -83,18 +84,18 @@ void PedalPickerPresenter::addVirtualPedalRequest(std::uint32_t fidpid)
         interactor_->addPedalRequest(device);
 }
 
-std::shared_ptr<DC::BaseDevice> PedalPickerPresenter::makeVirtualPedal(std::uint32_t fidpid,
-                                                                       std::weak_ptr<DC::DeviceHost> host)
+std::shared_ptr<DC::Pedal> PedalPickerPresenter::makeVirtualPedal(std::uint32_t fidpid,
+                                                                  std::weak_ptr<DC::DeviceHost> host)
 {
     const DC::DeviceType type = DC::DeviceTypes::DeviceTypeFromFidpid(fidpid);
     if (type == DC::None)
         return nullptr;
-    auto device = DeviceFactory::createVirtualPedal(type, 1, std::move(host));
+    auto device = DeviceFactory::virtualPedal(type, 1, std::move(host));
     if (!device)
         return nullptr;
-    // The three first-generation large models share the empty key, so one
-    // virtual pedal among them is listed at a time.
-    const bool sharesEmptyKey = type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral;
+    // The models that share the empty key have one virtual pedal among them
+    // listed at a time.
+    const bool sharesEmptyKey = DC::profileOf(type).screens.virtualPedalSharesEmptyKey;
     device->setSerialNumber(sharesEmptyKey ? std::string() : std::to_string(fidpid));
     device->fidpid(fidpid);
     return device;
@@ -117,7 +118,7 @@ std::shared_ptr<Updater::UpdaterSetup> PedalPickerPresenter::getUpdaterSetup() c
     return interactor_ ? interactor_->getUpdaterSetup() : nullptr;
 }
 
-PedalPickerItem PedalPickerPresenter::itemOf(const std::shared_ptr<DC::BaseDevice>& device)
+PedalPickerItem PedalPickerPresenter::itemOf(const std::shared_ptr<DC::Pedal>& device)
 {
     PedalPickerItem item;
     if (!device)
@@ -131,7 +132,7 @@ PedalPickerItem PedalPickerPresenter::itemOf(const std::shared_ptr<DC::BaseDevic
     return item;
 }
 
-std::int32_t PedalPickerPresenter::positionOf(const std::shared_ptr<DC::BaseDevice>& device) const
+std::int32_t PedalPickerPresenter::positionOf(const std::shared_ptr<DC::Pedal>& device) const
 {
     return DC::DCHelper::getIndexFromVector(deviceList_, device);
 }

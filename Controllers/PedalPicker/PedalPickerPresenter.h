@@ -19,14 +19,14 @@ class DeviceHost;
 // five callbacks, each of which may be unset.
 class PedalPickerPresenter : public PedalPickerInterractorOutput {
 public:
-    using DeviceList = std::vector<std::shared_ptr<DC::BaseDevice>>;
+    using DeviceList = std::vector<std::shared_ptr<DC::Pedal>>;
 
     explicit PedalPickerPresenter(PedalPickerInterractor* interactor);
 
     // ---- from the interactor
     void modelUpdated(const DeviceList& list) override;
-    void currentDeviceUpdated(const std::shared_ptr<DC::BaseDevice>& device) override;
-    void connectionUpdate(const std::shared_ptr<DC::BaseDevice>& device) override;
+    void currentDeviceUpdated(const std::shared_ptr<DC::Pedal>& device) override;
+    void connectionUpdate(const std::shared_ptr<DC::Pedal>& device) override;
     // Called on the updater worker.
     void updaterReadyToShow() override;
     void prepareUpdaterWindow() override;
@@ -35,7 +35,7 @@ public:
     void pedalSelectedByUser(std::int32_t position);
     // A next position outside the list means no next pedal.
     void pedalClosedByUser(std::int32_t closed, std::int32_t next);
-    void addPedalRequest(const std::shared_ptr<DC::BaseDevice>& device);
+    void addPedalRequest(const std::shared_ptr<DC::Pedal>& device);
     // A virtual pedal of the model the fidpid names (makeVirtualPedal), made
     // for the interactor's device manager and listed there; nothing for a
     // fidpid no model has.
@@ -44,17 +44,16 @@ public:
     // (the decimal fidpid; empty for the three first-generation large
     // models), handed `host` as the manager it reports to; none for a fidpid
     // no model has.
-    static std::shared_ptr<DC::BaseDevice> makeVirtualPedal(std::uint32_t fidpid,
-                                                            std::weak_ptr<DC::DeviceHost> host = {});
+    static std::shared_ptr<DC::Pedal> makeVirtualPedal(std::uint32_t fidpid, std::weak_ptr<DC::DeviceHost> host = {});
     void closeUpdater();
     std::shared_ptr<Updater::UpdaterSetup> getUpdaterSetup() const;
     // The interactor's current device once more, as currentDeviceUpdated does.
     void reportCurrentDevice();
 
     // What a tile shows of a device.
-    static PedalPickerItem itemOf(const std::shared_ptr<DC::BaseDevice>& device);
+    static PedalPickerItem itemOf(const std::shared_ptr<DC::Pedal>& device);
     // The first listed device with the same key, or -1.
-    std::int32_t positionOf(const std::shared_ptr<DC::BaseDevice>& device) const;
+    std::int32_t positionOf(const std::shared_ptr<DC::Pedal>& device) const;
     const DeviceList& deviceList() const { return deviceList_; }
 
     void registerModelUpdatedCallback(std::function<void(const DeviceList&)> callback);
@@ -64,7 +63,7 @@ public:
     void registerPrepareUpdaterWindowCallback(std::function<void()> callback);
 
 private:
-    std::shared_ptr<DC::BaseDevice> at(std::int32_t position) const;
+    std::shared_ptr<DC::Pedal> at(std::int32_t position) const;
 
     DeviceList deviceList_;
     PedalPickerInterractor* interactor_;

@@ -6,25 +6,17 @@
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/MidiProtocol.h"
 #include "Models/PresetOperations.h"
+#include "Profiles/ModelProfile.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace {
 
-bool isOneOf(DC::DeviceType type, std::initializer_list<int> types)
-{
-    return std::find(types.begin(), types.end(), static_cast<int>(type)) != types.end();
-}
-
 // The three Kavrinth-platform models, whose lists leave their reserved slots out.
-bool isKavrinthFamily(const DC::BaseDevice& device)
+bool isKavrinthFamily(const DC::Pedal& device)
 {
     return MidiProtocol::isFamily(device.fidpid(), MidiProtocol::Family::Kavrinth);
 }
-
-// The models whose unchanged slots are loaded by the pedal itself.
-constexpr std::initializer_list<int> selectedOnPedal{0, 4, 6, 7, 8, 9, 10, 11, 12, 19, 20, 28};
 
 } // namespace
 
@@ -57,7 +49,7 @@ std::shared_ptr<DataManager> PedalPresetsInterractor::dataManager()
 PedalPresetsInterractor::DevicePtr PedalPresetsInterractor::currentDevice()
 {
     const auto devices = deviceManager();
-    return devices ? devices->getCurrentDevice() : nullptr;
+    return devices ? devices->currentPedal() : nullptr;
 }
 
 std::shared_ptr<DC::Events::EventBus> PedalPresetsInterractor::bus()
@@ -191,22 +183,21 @@ void PedalPresetsInterractor::activatePreset(int index)
     if (device && record) {
         const auto state = device->getCurrentStatePtr();
         state->mCurrentPresetNumber = index;
-        const auto type = device->deviceType();
+        const auto& screens = DC::profileOf(device->deviceType()).screens;
         const bool pedalLoads =
-            isOneOf(type, selectedOnPedal) &&
+            screens.selectsSlotOnPedal &&
             (PresetOps::isBlank(*record) || PresetOps::isReserved(*record) || !record->getIsChanged());
         if (pedalLoads) {
             device->selectPresetOnDevice(static_cast<std::uint16_t>(index), slot);
         } else {
-            if (isOneOf(type, {2, 3, 5})) {
-                const int leds = type == DC::Cendral ? 3 : 2;
+            if (const int leds = screens.slotLeds; leds > 0) {
                 static const char* const names[] = {"A_LED", "B_LED", "C_LED"};
                 for (const char* name : names)
                     state->setParameterValue(name, 0, false);
                 state->setParameterValue(names[index % leds], 8, false);
             }
             if (const auto devices = deviceManager())
-                devices->setPresetToCurrentState(record, Source::DEVICE_STORAGE, nullptr);
+                devices->setPresetToCurrentPedal(record, Source::DEVICE_STORAGE);
         }
         state->loadedPresetOrigin = 0;
         state->mCurrentPresetNumber = index;
@@ -249,7 +240,7 @@ void PedalPresetsInterractor::deviceUpdatedSelector(const DTO::CurrentDeviceChan
         presenter->filterUpdated(filter, false);
     }
     model.loadingFailure.clear();
-    updateModel(slots, device->mStorageState.load() == DC::DeviceStorageState::LOADING);
+    updateModel(slots, device->storageState() == DC::DeviceStorageState::LOADING);
     if (presenter)
         presenter->selectionUpdated(index);
     if (isRow(index)) {
@@ -285,7 +276,8 @@ void PedalPresetsInterractor::currentStateUpdateSelector(const DTO::CurrentState
     if (!current || current != record.device)
         return;
     const auto info = current->DeviceInfo();
-    std::string name = isOneOf(current->deviceType(), {2, 3, 5}) ? "19" : (info ? info->engineSelector : "");
+    std::string name =
+        DC::DeviceTypes::isKavrinthDevice(current->deviceType()) ? "19" : (info ? info->engineSelector : "");
     std::transform(name.begin(), name.end(), name.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     // The live values by identifier: "19" on the Kavrinth-platform models, the
@@ -342,7 +334,7 @@ void PedalPresetsInterractor::presetSelectionSelector(const DTO::PresetSelectedD
     if (!slot || !PresetOps::isBlank(*slot))
         return;
     // Only the Kavrinth-platform models fill an empty slot from the pedal's selection.
-    if (!record.device || !isOneOf(record.device->deviceType(), {2, 3, 5}))
+    if (!record.device || !DC::DeviceTypes::isKavrinthDevice(record.device->deviceType()))
         return;
     fillFromLivePreset(slot, model.device);
 }

@@ -26,7 +26,7 @@ class DataManager;
 // the cancel handle and the presenter.
 class PedalPresetsInterractor {
 public:
-    using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+    using DevicePtr = std::shared_ptr<DC::Pedal>;
 
     // What the list says when the pedal goes while its slots are being read.
     static constexpr const char* kReadInterruptedText = "Read failed: the pedal was disconnected";

@@ -8,6 +8,7 @@
 #include "Registry/UUID.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Models/PresetOperations.h"
+#include "Profiles/ModelProfile.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void PedalPresetsInterractor::paste(int target)
         auto slot = std::make_shared<PedalPreset>(PresetOps::copy(*buffered));
         const std::string name = slot->getName();
         const auto type = static_cast<DC::DeviceType>(PresetOps::deviceType(*slot));
-        const std::string unique = type == DC::ParrowJQ
+        const std::string unique = DC::profileOf(type).screens.keepsPastedNames
                                        ? name
                                        : PresetNaming::uniqueName(name, slotNames(), DC::DeviceTypes::isDCDevice(type));
         model.presets[static_cast<std::size_t>(row)] = slot;
@@ -149,7 +150,7 @@ void PedalPresetsInterractor::copyFromPresetLibrary(int target)
         if (copy->source == PresetSource::LIBRARY || copy->source == PresetSource::BACKUP) {
             fromLibrary = true;
             const std::string name = copy->getName();
-            if (slotType == DC::ParrowJQ) {
+            if (DC::profileOf(static_cast<DC::DeviceType>(slotType)).screens.keepsPastedNames) {
                 copy->setName(name, true);
             } else {
                 const auto unique = PresetNaming::uniqueName(

@@ -56,7 +56,7 @@ void PedalPresetsInterractor::runBackup(const std::string& name, const std::stri
     // A pedal that leaves mid-backup would be asked for each remaining slot
     // until every try timed out: its disconnection cancels the backup.
     const auto devices = deviceManager();
-    const std::weak_ptr<DC::BaseDevice> watched = device;
+    const std::weak_ptr<DC::Pedal> watched = device;
     DC::Events::Subscription disconnectWatch;
     if (devices)
         disconnectWatch = DC::Events::subscribe<DC::Events::EventName::DeviceConnectionUpdated>(

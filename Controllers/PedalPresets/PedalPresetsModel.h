@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Registry/DeviceType.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "Models/PedalPreset.h"
 
 #include <cstdint>
@@ -15,7 +15,7 @@
 // whether the device is still loading its list, the paste scratch list (only
 // while a paste runs) and the slots each device is reading or writing.
 struct PedalPresetsModel {
-    using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+    using DevicePtr = std::shared_ptr<DC::Pedal>;
     using Slots = std::vector<std::shared_ptr<PedalPreset>>;
     using SlotStates = std::map<std::int32_t, PresetState>;
 

@@ -228,7 +228,7 @@ void PedalPresetsPresenter::autocompleteUpdated(const std::string& text)
     if (!text.empty()) {
         const auto core = Core::Instance();
         const auto devices = core ? core->deviceManager.load() : nullptr;
-        const auto device = devices ? devices->getCurrentDevice() : nullptr;
+        const auto device = devices ? devices->currentPedal() : nullptr;
         if (device) {
             const auto catalogue = Engine::getEngineList();
             const auto models = catalogue.find(device->deviceType());

@@ -6,7 +6,7 @@
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Logger.h"
 #include "MidiLogger/MidiLogger.h"
@@ -342,10 +342,10 @@ void PresetLibraryInterractor::openNode(const NodePtr& node, bool save)
         const auto preset = node->castIntoPresetNode()->preset;
         if (!devices || !preset)
             return;
-        const auto device = devices->getDeviceForPreset(preset, Source::APP);
+        const auto device = devices->pedalForPreset(preset, Source::APP);
         if (!device)
             return;
-        const auto current = devices->getCurrentDevice();
+        const auto current = devices->currentPedal();
         if (device == current && !device->isVirtual() && !device->isHardwareConnected())
             return;
         const auto live = device->getCurrentPreset();
@@ -360,10 +360,10 @@ void PresetLibraryInterractor::openNode(const NodePtr& node, bool save)
             device->updatePresetInList(live->number, copy, true);
             device->markChanged(true);
         }
-        devices->setPresetToCurrentState(copy, Source::APP, nullptr);
+        devices->setPresetToCurrentPedal(copy, Source::APP);
         device->markChanged(true);
         // The load may have made another pedal of the model current.
-        if (const auto loaded = devices->getCurrentDevice()) {
+        if (const auto loaded = devices->currentPedal()) {
             const auto state = loaded->getCurrentStatePtr();
             state->loadedPresetOrigin = 1;
             state->setSourcePresetId(preset->uuid.getString());

@@ -21,7 +21,7 @@ class Backup;
 class CancelHandle;
 struct RestoreOptions;
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 class DataManager;
 class DeviceManager;
@@ -189,7 +189,7 @@ private:
     // Hands the backup store's list to the presenter, read on the queue.
     void reloadBackups();
     // One upload, on the queue.
-    void runUpload(const std::shared_ptr<DC::BaseDevice>& device, const std::shared_ptr<Backup>& backup,
+    void runUpload(const std::shared_ptr<DC::Pedal>& device, const std::shared_ptr<Backup>& backup,
                    const RestoreOptions& options);
     // The running upload's own cancel handle as it has it now.
     void takeUploadCancelHandle(const std::shared_ptr<CancelHandle>& handle);

@@ -4,7 +4,7 @@
 
 #include "BackupManager/BackupManager.h"
 #include "Controllers/Common/PresetLibraryConverterHelper.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/Device/CancelHandle.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Utils/ThreadPool.h"
@@ -16,13 +16,12 @@ namespace {
 constexpr const char* kNotConnected = "DEVICE NOT CONNECTED";
 
 // The pedals of the model that are not virtual, in the device table's order.
-std::vector<std::shared_ptr<DC::BaseDevice>> candidatesOf(const std::shared_ptr<DeviceManager>& devices,
-                                                          DC::DeviceType type)
+std::vector<std::shared_ptr<DC::Pedal>> candidatesOf(const std::shared_ptr<DeviceManager>& devices, DC::DeviceType type)
 {
-    std::vector<std::shared_ptr<DC::BaseDevice>> found;
+    std::vector<std::shared_ptr<DC::Pedal>> found;
     if (!devices)
         return found;
-    auto listed = devices->getDeviceList();
+    auto listed = devices->pedals();
     // The table lists them by key.
     std::stable_sort(listed.begin(), listed.end(),
                      [](const auto& a, const auto& b) { return a->getKey() < b->getKey(); });
@@ -88,7 +87,7 @@ void PresetLibraryInterractor::uploadSelectedBackup(const std::shared_ptr<Backup
         return;
     }
     const auto device = candidates[static_cast<std::size_t>(n - 1)];
-    devices->setCurrentDevice(device);
+    devices->setCurrentPedal(device);
     {
         std::lock_guard lock(uploadMutex);
         ++uploadsWaiting;
@@ -100,7 +99,7 @@ void PresetLibraryInterractor::uploadSelectedBackup(const std::shared_ptr<Backup
     });
 }
 
-void PresetLibraryInterractor::runUpload(const std::shared_ptr<DC::BaseDevice>& device,
+void PresetLibraryInterractor::runUpload(const std::shared_ptr<DC::Pedal>& device,
                                          const std::shared_ptr<Backup>& backup, const RestoreOptions& options)
 {
     {

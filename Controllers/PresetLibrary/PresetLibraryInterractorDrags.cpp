@@ -50,7 +50,7 @@ void PresetLibraryInterractor::startDragSession(const NodeList& nodes)
     data->setDraggedBackup(backup);
     if (session.hasBackup) {
         const auto devices = deviceManager();
-        if (!backup || !devices || !devices->getDeviceOfType(backup->getPedalType())) {
+        if (!backup || !devices || !devices->pedalOfType(backup->getPedalType())) {
             data->setDraggedBackup(nullptr);
             return;
         }

@@ -3,7 +3,7 @@
 
 #include "BackupManager/BackupManager.h"
 #include "DataManager/PresetLibrary.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 
 using DC::Events::Delivery;
@@ -92,7 +92,7 @@ void PresetLibraryInterractor::dropBackupOnPedalEventSelector()
 void PresetLibraryInterractor::deviceConnectionUpdatedSelector(const DTO::DeviceConnectionUpdatedDTO& record)
 {
     const auto devices = deviceManager();
-    if (!devices || !record.device || record.device != devices->getCurrentDevice())
+    if (!devices || !record.device || record.device != devices->currentPedal())
         return;
     if (const auto shown = presenter.lock())
         shown->currentDeviceConnectionUpdated(record.device->isHardwareConnected());

@@ -262,8 +262,8 @@ void PresetLibraryPresenter::dropBackupOnPedal(const NodePtr& root)
     if (!backup)
         return;
     if (const auto devices = core->deviceManager.load())
-        if (const auto device = devices->getDeviceOfType(backup->deviceType))
-            devices->setCurrentDevice(device);
+        if (const auto device = devices->pedalOfType(backup->deviceType))
+            devices->setCurrentPedal(device);
     // The rows as the store has them now, which the shown rows take first:
     // the row told is the dragged backup's in the list the upload reads.
     if (root)

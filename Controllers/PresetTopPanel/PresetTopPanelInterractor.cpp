@@ -1,27 +1,33 @@
 #include "Controllers/PresetTopPanel/PresetTopPanelInterractor.h"
 
 #include "Core.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
 #include "Models/DCPreset.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"
+#include "Profiles/ModelProfile.h"
 #include "Utils/StringFormatter.h"
 
 namespace {
 
-using DC::DeviceTypes::kCendralJQFidpid;
+using DC::DeviceTypes::isKavrinthDevice;
 using DC::Events::EventName;
 
-bool isKavrinth(DC::DeviceType type) { return type == DC::Tessaly || type == DC::Parrow || type == DC::Cendral; }
+// The panel shows the pedal's own slots (ScreenTraits::topPanelShowsPedalSlots).
+bool showsPedalSlots(const DC::Pedal& device)
+{
+    return DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(device.fidpid())).screens.topPanelShowsPedalSlots;
+}
 
-// The Cendral JQ's stand-in for a slot without a preset.
-std::shared_ptr<Preset> emptyJQPreset()
+// The stand-in for a slot without a preset, of a model whose panel shows the
+// pedal's own slots.
+std::shared_ptr<Preset> emptySlotPreset(DC::DeviceType type)
 {
     auto preset = std::make_shared<PedalPreset>();
     preset->number = -1;
-    preset->deviceType = DC::CendralJQ;
+    preset->deviceType = type;
     return preset;
 }
 
@@ -32,7 +38,7 @@ void nameManualMode(Preset& preset)
         preset.setName("(manual mode)", true);
 }
 
-std::uint16_t slotCountOf(const DC::BaseDevice& device)
+std::uint16_t slotCountOf(const DC::Pedal& device)
 {
     const auto info = device.DeviceInfo();
     return info ? info->slotCount : 0;
@@ -42,13 +48,13 @@ std::uint16_t slotCountOf(const DC::BaseDevice& device)
 
 PresetTopPanelInterractor::~PresetTopPanelInterractor() { subscription_.reset(); }
 
-std::shared_ptr<DC::BaseDevice> PresetTopPanelInterractor::current() const
+std::shared_ptr<DC::Pedal> PresetTopPanelInterractor::current() const
 {
     auto devices = manager_.lock();
-    return devices ? devices->getCurrentDevice() : nullptr;
+    return devices ? devices->currentPedal() : nullptr;
 }
 
-bool PresetTopPanelInterractor::isCurrent(const std::shared_ptr<DC::BaseDevice>& device) const
+bool PresetTopPanelInterractor::isCurrent(const std::shared_ptr<DC::Pedal>& device) const
 {
     return device && device == current();
 }
@@ -93,7 +99,7 @@ void PresetTopPanelInterractor::start()
                 break;
             case EventName::PresetChangedBadgeUpdated: {
                 const auto& record = message.record<EventName::PresetChangedBadgeUpdated>();
-                if (record.device && record.device->fidpid() == kCendralJQFidpid)
+                if (record.device && showsPedalSlots(*record.device))
                     break;
                 if (isCurrent(record.device))
                     presenter_->currentPresetChanged(record.isChanged);
@@ -134,7 +140,7 @@ void PresetTopPanelInterractor::start()
         DC::Events::Delivery::MainThread);
 }
 
-void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::BaseDevice>& device)
+void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::Pedal>& device)
 {
     if (!isCurrent(device))
         return;
@@ -142,7 +148,7 @@ void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::Ba
     const DC::DeviceType type = info ? info->deviceType : device->deviceType();
     // The byte-opcode pedals' engine is parameter 19, known by that number;
     // the others' by the name of their engine parameter.
-    const bool byNumber = isKavrinth(type);
+    const bool byNumber = isKavrinthDevice(type);
     std::string selector = byNumber ? std::string("19") : (info ? info->engineSelector : std::string());
     lowercase(&selector);
     const auto values = byNumber ? device->getCurrentStateIDs() : device->getCurrentState();
@@ -150,7 +156,7 @@ void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::Ba
     const std::int32_t engineId = found == values.end() ? 0 : found->second;
     PresetEngine engine = Engine::getEngine(engineId, type);
     const auto slots = device->getPresetList();
-    if (device->fidpid() == kCendralJQFidpid && slots.empty()) {
+    if (showsPedalSlots(*device) && slots.empty()) {
         engine.name.clear();
         engine.letter.clear();
     }
@@ -167,11 +173,11 @@ void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::Ba
             changed = entry->second->getIsChanged();
         }
     }
-    if (!preset && device->deviceType() == DC::CendralJQ)
-        preset = emptyJQPreset();
+    if (!preset && DC::profileOf(device->deviceType()).screens.topPanelShowsPedalSlots)
+        preset = emptySlotPreset(device->deviceType());
     if (!preset)
         return;
-    if (!isKavrinth(type))
+    if (!isKavrinthDevice(type))
         nameManualMode(*preset);
     // The slot's record keeps the engine it was given last (the preset list
     // gives it the live one from this same report, perhaps after the strip
@@ -185,7 +191,7 @@ void PresetTopPanelInterractor::currentStateUpdated(const std::shared_ptr<DC::Ba
                                      static_cast<std::int32_t>(device->deviceType()));
 }
 
-void PresetTopPanelInterractor::currentPresetUpdated(const std::shared_ptr<DC::BaseDevice>& device,
+void PresetTopPanelInterractor::currentPresetUpdated(const std::shared_ptr<DC::Pedal>& device,
                                                      std::shared_ptr<Preset> preset, bool isChanged)
 {
     if (!isCurrent(device))
@@ -195,8 +201,8 @@ void PresetTopPanelInterractor::currentPresetUpdated(const std::shared_ptr<DC::B
         preset->setNumber(device->getCurrentStatePtr()->mCurrentPresetNumber.load(), false);
     if (preset)
         nameManualMode(*preset);
-    if (!preset && device->deviceType() == DC::CendralJQ)
-        preset = emptyJQPreset();
+    if (!preset && DC::profileOf(device->deviceType()).screens.topPanelShowsPedalSlots)
+        preset = emptySlotPreset(device->deviceType());
     model_.currentPreset = preset;
     presenter_->currentPresetUpdated(preset, source, slotCountOf(*device), isChanged,
                                      static_cast<std::int32_t>(device->deviceType()));
@@ -218,7 +224,7 @@ void PresetTopPanelInterractor::historyNextClicked()
 bool PresetTopPanelInterractor::isSaveSupported() const
 {
     const auto device = current();
-    return device && device->fidpid() != kCendralJQFidpid;
+    return device && !showsPedalSlots(*device);
 }
 
 HistoryIndexMask PresetTopPanelInterractor::historyMask(std::size_t count, std::int32_t selected)

@@ -11,7 +11,7 @@ class DeviceManager;
 class Preset;
 
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 
 struct PresetTopPanelModel {
@@ -42,11 +42,10 @@ public:
     const PresetTopPanelModel& model() const { return model_; }
 
 private:
-    std::shared_ptr<DC::BaseDevice> current() const;
-    bool isCurrent(const std::shared_ptr<DC::BaseDevice>& device) const;
-    void currentStateUpdated(const std::shared_ptr<DC::BaseDevice>& device);
-    void currentPresetUpdated(const std::shared_ptr<DC::BaseDevice>& device, std::shared_ptr<Preset> preset,
-                              bool isChanged);
+    std::shared_ptr<DC::Pedal> current() const;
+    bool isCurrent(const std::shared_ptr<DC::Pedal>& device) const;
+    void currentStateUpdated(const std::shared_ptr<DC::Pedal>& device);
+    void currentPresetUpdated(const std::shared_ptr<DC::Pedal>& device, std::shared_ptr<Preset> preset, bool isChanged);
 
     std::shared_ptr<PresetTopPanelInterractorOutput> presenter_;
     PresetTopPanelModel model_;

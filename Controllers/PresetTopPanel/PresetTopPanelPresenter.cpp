@@ -2,6 +2,7 @@
 
 #include "Controllers/PresetTopPanel/PresetTopPanelInterractor.h"
 #include "Models/DCPreset.h"
+#include "Profiles/ModelProfile.h"
 
 #include <atomic>
 
@@ -36,8 +37,9 @@ TopPanelPresetDisplay PresetTopPanelPresenter::displayOf(const std::shared_ptr<P
         display.name = "NO PRESET";
         return display;
     }
-    // The Cendral JQ's stand-in for a slot without a preset shows nothing.
-    if (preset->deviceType == DC::CendralJQ && preset->number == -1)
+    // The stand-in for a slot without a preset shows nothing.
+    if (DC::profileOf(static_cast<DC::DeviceType>(preset->deviceType)).screens.topPanelShowsPedalSlots &&
+        preset->number == -1)
         return display;
     display.name = trimmed(preset->getName());
     const PresetEngine engine = Engine::getEngine(preset->engine, static_cast<DC::DeviceType>(preset->deviceType));

@@ -1,9 +1,10 @@
 #include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
 
 #include "Core.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
-#include "DeviceManager/Legacy/LegacyPedal.h"
+#include "DeviceManager/MidiProtocol.h"
+#include "Profiles/ModelProfile.h"
 #include "Updater/FirmwareRepository.h"
 #include "Updater/Version.h"
 #include "Utils/ThreadPool.h"
@@ -15,7 +16,7 @@ namespace RightPanel {
 bool isNewerFirmware(DC::DeviceType type, const DC::Version& installed, const Updater::Version& latest)
 {
     const auto& revision = latest.appRevision;
-    if (type == DC::CendralJQ)
+    if (DC::profileOf(type).screens.newerFirmwareByBeta)
         return installed < DC::Version(revision.major, revision.minor, revision.beta);
     return installed.major < revision.major || (installed.major == revision.major && installed.minor < revision.minor);
 }
@@ -32,7 +33,7 @@ std::shared_ptr<DeviceManager> RightPedalPanelInterractor::deviceManager()
 RightPedalPanelInterractor::DevicePtr RightPedalPanelInterractor::currentDevice()
 {
     const auto manager = deviceManager();
-    return manager ? manager->getCurrentDevice() : nullptr;
+    return manager ? manager->currentPedal() : nullptr;
 }
 
 bool RightPedalPanelInterractor::isCurrent(const DevicePtr& device) { return device && device == currentDevice(); }
@@ -64,14 +65,14 @@ void RightPedalPanelInterractor::requestFirmwareVersion(int fidpid)
         const auto manager = deviceManager();
         if (!manager)
             return;
-        const auto device = manager->getCurrentDevice();
+        const auto device = manager->currentPedal();
         if (!device || device->isVirtual())
             return;
         // An answer for the model of a pedal that is no longer current would
         // offer that model's release to another pedal.
         if (static_cast<int>(device->fidpid()) != fidpid)
             return;
-        const bool newer = RightPanel::isNewerFirmware(device->deviceType(), device->mVersion, *latest);
+        const bool newer = RightPanel::isNewerFirmware(device->deviceType(), device->version(), *latest);
         const Updater::Version copy = *latest;
         presenter->awailableVersionUpdated(copy, newer);
     });
@@ -154,10 +155,10 @@ std::shared_ptr<const Updater::UpdaterSetup> RightPedalPanelInterractor::getUpda
 void RightPedalPanelInterractor::displayModeUpdated(int index)
 {
     const auto device = currentDevice();
-    if (!device || (device->fidpid() >> 8) != 0x12)
+    if (!device || !MidiProtocol::isFamily(device->fidpid(), MidiProtocol::Family::Kavrinth))
         return;
-    if (auto legacy = std::dynamic_pointer_cast<DC::LegacyPedal>(device))
-        legacy->setDisplayMode(index, false);
+    if (auto* display = device->display())
+        display->setDisplayMode(index, false);
 }
 
 bool RightPedalPanelInterractor::isWriteButtonEnabled() const

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 namespace Updater {
 class Version;
@@ -36,7 +36,7 @@ bool isNewerFirmware(DC::DeviceType type, const DC::Version& installed, const Up
 // the updater closed.
 class RightPedalPanelInterractor {
 public:
-    using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+    using DevicePtr = std::shared_ptr<DC::Pedal>;
 
     RightPedalPanelInterractor() = default;
     // Closes, if close was not called.

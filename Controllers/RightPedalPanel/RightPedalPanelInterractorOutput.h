@@ -3,7 +3,7 @@
 #include <memory>
 
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 namespace Updater {
 class Version;
@@ -16,7 +16,7 @@ public:
     virtual ~RightPedalPanelInterractorOutput() = default;
     virtual void awailableVersionUpdated(const Updater::Version& version, bool isNewer) = 0;
     virtual void deviceChannelUpdated(int channel) = 0;
-    virtual void deviceUpdated(const std::shared_ptr<DC::BaseDevice>& device) = 0;
+    virtual void deviceUpdated(const std::shared_ptr<DC::Pedal>& device) = 0;
     // There is no current pedal.
     virtual void noDeviceUpdated() = 0;
     virtual void displayModeUpdatedFromDevice(int index) = 0;

@@ -1,8 +1,8 @@
 #include "Controllers/RightPedalPanel/RightPedalPanelPresenter.h"
 
 #include "Controllers/RightPedalPanel/RightPedalPanelInterractor.h"
-#include "DeviceManager/Device/BaseDevice.h"
-#include "DeviceManager/Legacy/LegacyPedal.h"
+#include "DeviceManager/Device/Pedal.h"
+#include "DeviceManager/MidiProtocol.h"
 #include "DeviceManager/MidiDevice/MidiDevice.h"
 #include "Updater/Version.h"
 
@@ -14,7 +14,7 @@ constexpr const char* kUnknown = "-";
 constexpr const char* kLookingUp = ". . .";
 
 // The Kavrinth platform's family byte: Parrow, Tessaly, Cendral.
-bool isKavrinthFamily(std::uint32_t fidpid) { return (fidpid >> 8) == 0x12; }
+bool isKavrinthFamily(std::uint32_t fidpid) { return MidiProtocol::isFamily(fidpid, MidiProtocol::Family::Kavrinth); }
 
 std::string upper(std::string text)
 {
@@ -68,7 +68,7 @@ void RightPedalPanelPresenter::registerDeviceChannelCallback(std::function<void(
     deviceChannelCallback_ = std::move(callback);
 }
 
-std::shared_ptr<RightPedalPanelModel> RightPedalPanelPresenter::createModel(DC::BaseDevice& device)
+std::shared_ptr<RightPedalPanelModel> RightPedalPanelPresenter::createModel(DC::Pedal& device)
 {
     // The pedal is read and the model numbered in one step, so that the model
     // with the higher number holds the later reading.
@@ -78,9 +78,9 @@ std::shared_ptr<RightPedalPanelModel> RightPedalPanelPresenter::createModel(DC::
     model->deviceName = device.getName();
     model->isHardwareConnected = device.isHardwareConnected();
     if (isKavrinthFamily(device.fidpid())) {
-        if (const auto* legacy = dynamic_cast<const DC::LegacyPedal*>(&device)) {
-            model->displayModes = legacy->getDisplayModes();
-            model->displayModeSelected = legacy->getDisplayModeIndex();
+        if (const auto* display = device.display()) {
+            model->displayModes = display->getDisplayModes();
+            model->displayModeSelected = display->getDisplayModeIndex();
         }
     }
     const auto info = device.getConnectionInfo();
@@ -113,7 +113,7 @@ void RightPedalPanelPresenter::noDeviceUpdated()
         out->deviceUpdated(std::move(model));
 }
 
-void RightPedalPanelPresenter::deviceUpdated(const std::shared_ptr<DC::BaseDevice>& device)
+void RightPedalPanelPresenter::deviceUpdated(const std::shared_ptr<DC::Pedal>& device)
 {
     if (!device) {
         noDeviceUpdated();

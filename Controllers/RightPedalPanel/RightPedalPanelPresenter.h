@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 namespace Updater {
 class Version;
@@ -53,7 +53,7 @@ public:
     void registerDeviceChannelCallback(std::function<void(int)> callback);
 
     // ---- from the interactor
-    void deviceUpdated(const std::shared_ptr<DC::BaseDevice>& device) override;
+    void deviceUpdated(const std::shared_ptr<DC::Pedal>& device) override;
     // Reports the model of no pedal, numbered as the pedals' models are.
     void noDeviceUpdated() override;
     void awailableVersionUpdated(const Updater::Version& version, bool isNewer) override;
@@ -79,7 +79,7 @@ public:
     std::shared_ptr<const Updater::UpdaterSetup> updaterSetup() const;
 
     // What the panel shows of a device.
-    static std::shared_ptr<RightPedalPanelModel> createModel(DC::BaseDevice& device);
+    static std::shared_ptr<RightPedalPanelModel> createModel(DC::Pedal& device);
     // What the panel shows when there is no current pedal.
     static std::shared_ptr<RightPedalPanelModel> createNoPedalModel();
     std::shared_ptr<const Engines> suggestions() const { return suggestions_; }

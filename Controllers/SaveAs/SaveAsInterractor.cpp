@@ -6,7 +6,7 @@
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetLibrary.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
 #include "Models/DCPreset.h"
@@ -20,10 +20,10 @@ namespace {
 
 using DC::Events::EventName;
 
-std::shared_ptr<DC::BaseDevice> currentDevice()
+std::shared_ptr<DC::Pedal> currentDevice()
 {
     const auto devices = Core::Instance()->deviceManager.load();
-    return devices ? devices->getCurrentDevice() : nullptr;
+    return devices ? devices->currentPedal() : nullptr;
 }
 
 // Where a current preset came from, as a storage of the sheet: nowhere

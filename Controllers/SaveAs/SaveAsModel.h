@@ -11,7 +11,7 @@
 class Preset;
 class PedalPreset;
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 
 // One save request: the name, where it goes (library or pedal) and the chosen
@@ -26,7 +26,7 @@ struct PresetSaveInfo {
 
 // What the save-as sheet offers, gathered when it asks for its first model.
 struct SaveAsModel {
-    std::shared_ptr<DC::BaseDevice> device;
+    std::shared_ptr<DC::Pedal> device;
     // A copy of the device's current preset at that moment; may be empty.
     std::shared_ptr<Preset> currentPreset;
     // The model's pedal folder under a root of the sheet's own, and the bin.

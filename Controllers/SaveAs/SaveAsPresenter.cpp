@@ -2,7 +2,7 @@
 
 #include "Controllers/Common/PresetLibraryConverterHelper.h"
 #include "Controllers/SaveAs/SaveAsInterractor.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/Device/CurrentState.h"
 #include "Models/PedalPreset.h"
 #include "Models/PresetOperations.h"

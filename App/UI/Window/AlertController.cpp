@@ -1,7 +1,7 @@
 #include "UI/Window/AlertController.h"
 
 #include "Core.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/Device/DeviceInfo.h"
 #include "DeviceManager/DeviceManager.h"
 #include "EventCenter/Events.h"
@@ -27,7 +27,7 @@ void AlertController::registerObserver(Observer observer)
                 return;
             const auto info = prompt.device->DeviceInfo();
             const QString version = info ? QString::fromStdString(info->minimumFirmware.text) : QString();
-            const QString installed = QString::fromStdString(prompt.device->mVersion.text);
+            const QString installed = QString::fromStdString(prompt.device->version().text);
             observer(version, installed, [action = prompt.action] {
                 if (action)
                     action();

@@ -4,7 +4,7 @@
 #include "Core.h"
 #include "DataManager/DataManager.h"
 #include "DataManager/PresetList/PresetList.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Models/DCPreset.h"
 
@@ -44,16 +44,16 @@ void WindowViewModelCore::dragSessionStartedSelector(const DTO::DragSessionDTO&)
     if (!presets.empty()) {
         // With no pedal known there is nothing to compare with: the drop
         // area stays as it is.
-        if (!devices || devices->getDeviceList().empty())
+        if (!devices || devices->pedals().empty())
             return;
-        const auto current = devices->getCurrentDevice();
+        const auto current = devices->currentPedal();
         for (const auto& preset : presets)
             if (!preset || !current || preset->deviceType != current->deviceType())
                 fits = false;
     }
     if (backup) {
         const auto record = backup->getBackup();
-        const auto pedal = record && devices ? devices->getDeviceOfType(record->deviceType) : nullptr;
+        const auto pedal = record && devices ? devices->pedalOfType(record->deviceType) : nullptr;
         if (!pedal || !pedal->isHardwareConnected())
             fits = false;
     }

@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace DC {
-class BaseDevice;
+class Pedal;
 enum class DeviceStorageState : std::int32_t;
 } // namespace DC
 namespace PresetList {
@@ -37,7 +37,8 @@ enum class Source : std::int32_t;
 
 namespace DTO {
 
-using DevicePtr = std::shared_ptr<DC::BaseDevice>;
+// The pedal a record tells of, as a screen may reach it.
+using DevicePtr = std::shared_ptr<DC::Pedal>;
 using Expressions = std::map<std::string, ExpressionParam>;
 
 // ---- Device manager: events 0, 1, 8, 700 ----

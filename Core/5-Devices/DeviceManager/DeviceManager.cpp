@@ -397,8 +397,9 @@ namespace {
 std::shared_ptr<DTO::DeviceListUpdatedDTO> deviceListRecord(DeviceManager::DeviceMap devices)
 {
     auto record = std::make_shared<DTO::DeviceListUpdatedDTO>();
-    record->deviceList = DeviceManager::sortDevices(devices, DCSortOptions::CreationDate);
-    record->devices = std::move(devices);
+    const auto sorted = DeviceManager::sortDevices(devices, DCSortOptions::CreationDate);
+    record->deviceList.assign(sorted.begin(), sorted.end());
+    record->devices.insert(devices.begin(), devices.end());
     return record;
 }
 

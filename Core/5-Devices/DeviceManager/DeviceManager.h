@@ -31,7 +31,8 @@ enum class Source : std::int32_t;
 
 namespace DC {
 class BaseDevice;
-}
+class Pedal;
+} // namespace DC
 
 struct DeviceManagerSettings {
     // Makes the pedal object of a new connection and hands it the manager it
@@ -157,6 +158,19 @@ public:
     DevicePtr getCurrentDevice() const;
     void setCurrentDevice(const DevicePtr& device);
     void setFirstConnectedCurrentDevice();
+
+    // ---- the pedals as the screens reach them ----
+    // The same as the calls above, each pedal as its public face.
+    std::vector<std::shared_ptr<DC::Pedal>> pedals() const;
+    std::shared_ptr<DC::Pedal> currentPedal() const;
+    std::shared_ptr<DC::Pedal> pedal(const std::string& key) const;
+    std::shared_ptr<DC::Pedal> pedalOfType(DC::DeviceType type) const;
+    std::shared_ptr<DC::Pedal> pedalForPreset(const std::shared_ptr<Preset>& preset, Source source) const;
+    void setCurrentPedal(const std::shared_ptr<DC::Pedal>& pedal);
+    // The preset becomes the live state of the pedal it belongs to.
+    void setPresetToCurrentPedal(const std::shared_ptr<Preset>& preset, Source source);
+    void addPedalToList(const std::string& key, const std::shared_ptr<DC::Pedal>& pedal);
+    void removePedalFromList(const std::shared_ptr<DC::Pedal>& pedal, const std::shared_ptr<DC::Pedal>& next);
 
     // ---- presets ----
     DevicePtr getDeviceForPreset(const std::shared_ptr<Preset>& preset, Source source) const;

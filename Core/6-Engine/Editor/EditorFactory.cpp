@@ -42,9 +42,10 @@ LayoutFunction layoutFor(std::uint32_t fidpid)
 
 } // namespace
 
-std::shared_ptr<EditorModel> Factory::getEditor(const std::shared_ptr<DC::BaseDevice>& device, ParameterList parameters,
+std::shared_ptr<EditorModel> Factory::getEditor(const std::shared_ptr<DC::Pedal>& pedal, ParameterList parameters,
                                                 ValueMap values, ExpressionMap expressions)
 {
+    const auto device = DC::deviceOf(pedal);
     auto model = std::make_shared<EditorModel>(device);
     if (!device)
         return model;

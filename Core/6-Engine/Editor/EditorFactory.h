@@ -14,7 +14,8 @@
 
 namespace DC {
 class BaseDevice;
-}
+class Pedal;
+} // namespace DC
 
 namespace Editor {
 
@@ -34,8 +35,8 @@ class Factory {
 public:
     // A new model on every call. A model without a layout (every other model,
     // and any pedal in its bootloader) comes back empty, its loops running.
-    static std::shared_ptr<EditorModel> getEditor(const std::shared_ptr<DC::BaseDevice>& device,
-                                                  ParameterList parameters, ValueMap values, ExpressionMap expressions);
+    static std::shared_ptr<EditorModel> getEditor(const std::shared_ptr<DC::Pedal>& pedal, ParameterList parameters,
+                                                  ValueMap values, ExpressionMap expressions);
 };
 
 // ---- Cendral JQ (fidpid 0x1801) ----

@@ -92,7 +92,7 @@ public:
             bus(),
             [states = states](const DTO::CurrentStateUpdatedDTO& record) {
                 std::lock_guard lock(states->mutex);
-                ++states->seen[record.device.get()];
+                ++states->seen[DC::deviceOf(record.device).get()];
             },
             DC::Events::Delivery::BusQueue);
     }

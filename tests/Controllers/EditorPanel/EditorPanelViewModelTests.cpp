@@ -155,7 +155,7 @@ TEST(EditorPanelViewModel, AnEmptyDeviceListDropsEveryEditorInOrderThenShowsNone
 
     const auto publishList = [&](std::vector<std::shared_ptr<DC::BaseDevice>> list) {
         DTO::DeviceListUpdatedDTO record;
-        record.deviceList = std::move(list);
+        record.deviceList.assign(list.begin(), list.end());
         DC::Events::publish<EventName::DeviceListUpdate>(rig.bus(), std::move(record));
     };
     rig.shown.clear();

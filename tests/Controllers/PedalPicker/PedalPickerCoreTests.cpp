@@ -100,10 +100,10 @@ protected:
     }
 
     // Lists the devices, and waits until the picker has the list.
-    void list(const std::vector<std::shared_ptr<DC::BaseDevice>>& devices)
+    void list(const std::vector<std::shared_ptr<DC::Pedal>>& devices)
     {
         for (const auto& device : devices)
-            manager->addDeviceToList(device->getKey(), device);
+            manager->addPedalToList(device->getKey(), device);
         ASSERT_TRUE(
             main.pumpUntil([&] { return presenter->deviceList().size() == manager->getDeviceList().size(); }, kLimit));
     }
@@ -126,7 +126,7 @@ protected:
     std::vector<std::int32_t> positions;
     std::vector<std::pair<std::int32_t, bool>> connections;
     std::vector<std::function<void()>> promptActions;
-    std::vector<std::shared_ptr<DC::BaseDevice>> promptDevices;
+    std::vector<std::shared_ptr<DC::Pedal>> promptDevices;
     std::atomic<int> windowsMade{0};
     std::atomic<int> updatersShown{0};
 };

@@ -1,8 +1,8 @@
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
 
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/KavrinthDisplayObserver/KavrinthDisplayObserver.h"
-#include "DeviceManager/Legacy/LegacyPedal.h"
+#include "Profiles/ModelProfile.h"
 #include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"
 #include "UI/Controllers/CentralPedalPanel/CentralPedalPanelAdapter.h"
 #include "UI/Common/Support/StringConverter.h"
@@ -172,9 +172,9 @@ CentralPedalModelData CentralPedalPanelPresenterWrapper::makeRecord(const Device
     record.pedalName = text(device->getName());
     record.isVirtualPedal = device->isVirtual();
     record.image = getPedalImage(record.pedalType);
-    if ((type == DC::Cendral || type == DC::Tessaly || type == DC::Parrow) && !device->isVirtual()) {
-        if (const auto* legacy = dynamic_cast<const DC::LegacyPedal*>(device.get()))
-            if (const auto observer = legacy->getDisplayObserver())
+    if (DC::profileOf(type).screens.showsPedalDisplay && !device->isVirtual()) {
+        if (const auto* display = std::as_const(*device).display())
+            if (const auto observer = display->getDisplayObserver())
                 record.displayText = text(observer->getDisplayText());
     }
     record.controlParameters = controlParametersOf(device);

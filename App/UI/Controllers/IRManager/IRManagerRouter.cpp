@@ -5,16 +5,17 @@
 #include "Controllers/IRManager/IRManagerCoreViewModel.h"
 #include "Controllers/IRManager/IRManagerViewModel.h"
 #include "Core.h"
+#include "Profiles/ModelProfile.h"
 #include "Registry/DeviceType.h"
-#include "DeviceManager/Device/BaseDevice.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/DeviceManager.h"
 
 namespace {
 
-std::shared_ptr<DC::BaseDevice> currentDevice()
+std::shared_ptr<DC::Pedal> currentDevice()
 {
     const auto devices = Core::Instance()->deviceManager.load();
-    return devices ? devices->getCurrentDevice() : nullptr;
+    return devices ? devices->currentPedal() : nullptr;
 }
 
 } // namespace
@@ -41,7 +42,7 @@ void IRManagerRouter::setWindow(WindowController* window)
 bool IRManagerRouter::isAvailable()
 {
     const auto current = currentDevice();
-    return current && current->fidpid() == DC::DeviceTypes::FidPidFromType(DC::CendralJQ);
+    return current && DC::profileOf(DC::DeviceTypes::DeviceTypeFromFidpid(current->fidpid())).screens.managesImpulses;
 }
 
 void IRManagerRouter::close()

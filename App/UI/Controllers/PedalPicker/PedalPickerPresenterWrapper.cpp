@@ -119,7 +119,7 @@ void PedalPickerPresenterWrapper::resendCurrentDevice()
         presenter_->reportCurrentDevice();
 }
 
-void PedalPickerPresenterWrapper::modelUpdated(const std::vector<std::shared_ptr<DC::BaseDevice>>& devices)
+void PedalPickerPresenterWrapper::modelUpdated(const std::vector<std::shared_ptr<DC::Pedal>>& devices)
 {
     std::vector<PedalPickerUIModelPtr> records;
     records.reserve(devices.size());

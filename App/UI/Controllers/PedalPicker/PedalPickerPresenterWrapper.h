@@ -14,7 +14,7 @@
 class PedalPickerPresenter;
 
 namespace DC {
-class BaseDevice;
+class Pedal;
 }
 
 namespace Updater {
@@ -71,7 +71,7 @@ public:
     void resendCurrentDevice();
 
     // ---- from the presenter
-    void modelUpdated(const std::vector<std::shared_ptr<DC::BaseDevice>>& devices);
+    void modelUpdated(const std::vector<std::shared_ptr<DC::Pedal>>& devices);
     void currendDeviceUpdated(std::int32_t position);
     void connectionUpdate(std::int32_t position, bool isConnected);
     void presentUpdater();

@@ -6,6 +6,7 @@
 #include "UI/Common/Widgets/Popups/PopupWindowView.h"
 #include "UI/Controllers/PedalPicker/PedalPickerPresenterWrapper.h"
 #include "UI/Common/Seams/WindowHost.h"
+#include "Profiles/ModelProfile.h"
 #include "UpdaterSetup/UpdaterSetup.h"
 
 #include <QHBoxLayout>
@@ -55,8 +56,19 @@ protected:
 
 const std::vector<std::uint32_t>& PedalPickerViewController::fidspids()
 {
-    static const std::vector<std::uint32_t> models = {0x1801, 0x1201, 0x1202, 0x1203, 0x1303, 0x1304, 0x1305, 0x1701,
-                                                      0x1702, 0x1703, 0x1704, 0x1705, 0x1706, 0x1707, 0x1901};
+    // The models the picker offers, in their places.
+    static const std::vector<std::uint32_t> models = [] {
+        std::vector<const DC::ModelProfile*> offered;
+        for (const auto* profile : DC::allProfiles())
+            if (profile->screens.pickerPlace)
+                offered.push_back(profile);
+        std::sort(offered.begin(), offered.end(),
+                  [](const auto* a, const auto* b) { return *a->screens.pickerPlace < *b->screens.pickerPlace; });
+        std::vector<std::uint32_t> codes;
+        for (const auto* profile : offered)
+            codes.push_back(DC::DeviceTypes::FidPidFromType(profile->type));
+        return codes;
+    }();
     return models;
 }
 

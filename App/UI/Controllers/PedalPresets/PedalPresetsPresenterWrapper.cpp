@@ -109,7 +109,7 @@ void PedalPresetsPresenterWrapper::initCallbacks()
             return;
         const auto core = Core::Instance();
         const auto devices = core ? core->deviceManager.load() : nullptr;
-        const auto device = devices ? devices->getCurrentDevice() : nullptr;
+        const auto device = devices ? devices->currentPedal() : nullptr;
         // The list is the current pedal's: its slots are labelled by its
         // model, whatever model name the preset itself carries.
         auto row =

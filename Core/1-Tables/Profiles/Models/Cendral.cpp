@@ -167,7 +167,16 @@ const ModelProfile& cendral()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .showsPedalDisplay = true,
+                .pickerPlace = 3,
+                .virtualPedalSharesEmptyKey = true,
+                .slotLeds = 3,
+                .rereadsAfterEngineChange = true,
+                .timeReadout = TimeReadout::Milliseconds,
+                .timeTablePrecision = 1,
+            },
 
         // How its firmware is updated.
         .firmware =

@@ -94,7 +94,14 @@ const ModelProfile& cendralJQ()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 0,
+                .selectsSlotOnPedal = true,
+                .topPanelShowsPedalSlots = true,
+                .newerFirmwareByBeta = true,
+                .managesImpulses = true,
+            },
 
         // How its firmware is updated.
         .firmware =

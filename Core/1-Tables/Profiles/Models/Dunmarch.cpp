@@ -79,7 +79,12 @@ const ModelProfile& dunmarch()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .tapControl = {{"Tap", "Time"}},
+                .pickerPlace = 8,
+                .selectsSlotOnPedal = true,
+            },
 
         // How its firmware is updated.
         .firmware =

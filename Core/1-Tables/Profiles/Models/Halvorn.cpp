@@ -59,7 +59,10 @@ const ModelProfile& halvorn()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 6,
+            },
 
         // How its firmware is updated.
         .firmware =

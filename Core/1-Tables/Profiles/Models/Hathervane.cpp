@@ -75,7 +75,11 @@ const ModelProfile& hathervane()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 14,
+                .selectsSlotOnPedal = true,
+            },
 
         // How its firmware is updated.
         .firmware =

@@ -74,7 +74,11 @@ const ModelProfile& lirra()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 11,
+                .selectsSlotOnPedal = true,
+            },
 
         // How its firmware is updated.
         .firmware =

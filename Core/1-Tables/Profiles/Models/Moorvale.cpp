@@ -77,7 +77,11 @@ const ModelProfile& moorvale()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 12,
+                .selectsSlotOnPedal = true,
+            },
 
         // How its firmware is updated.
         .firmware =

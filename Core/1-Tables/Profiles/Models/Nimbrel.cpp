@@ -79,7 +79,11 @@ const ModelProfile& nimbrel()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 7,
+                .selectsSlotOnPedal = true,
+            },
 
         // How its firmware is updated.
         .firmware =

@@ -79,7 +79,12 @@ const ModelProfile& osmuth()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .foldedControl = {{"Cab", "amp", 3}},
+                .pickerPlace = 4,
+                .selectsSlotOnPedal = true,
+            },
 
         // How its firmware is updated.
         .firmware =

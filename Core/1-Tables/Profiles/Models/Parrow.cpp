@@ -155,7 +155,15 @@ const ModelProfile& parrow()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .tapControl = {{"TAP", "3"}},
+                .showsPedalDisplay = true,
+                .pickerPlace = 1,
+                .virtualPedalSharesEmptyKey = true,
+                .slotLeds = 2,
+                .timeReadout = TimeReadout::MillisecondsOrSeconds,
+            },
 
         // How its firmware is updated.
         .firmware =

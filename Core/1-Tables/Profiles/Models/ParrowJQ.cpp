@@ -86,7 +86,12 @@ const ModelProfile& parrowJQ()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .captionsLeadWithEffectWord = true,
+                .selectsSlotOnPedal = true,
+                .keepsPastedNames = true,
+            },
 
         // How its firmware is updated.
         .firmware =

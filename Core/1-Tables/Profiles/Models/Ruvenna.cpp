@@ -91,7 +91,12 @@ const ModelProfile& ruvenna()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .tapControl = {{"Tap", "Time"}},
+                .pickerPlace = 5,
+                .selectsSlotOnPedal = true,
+            },
 
         // How its firmware is updated.
         .firmware =

@@ -185,7 +185,16 @@ const ModelProfile& tessaly()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .tapControl = {{"TAP", "17"}},
+                .showsPedalDisplay = true,
+                .pickerPlace = 2,
+                .virtualPedalSharesEmptyKey = true,
+                .slotLeds = 2,
+                .rereadsAfterEngineChange = true,
+                .timeReadout = TimeReadout::MillisecondsHertzOrBeats,
+            },
 
         // How its firmware is updated.
         .firmware =

@@ -83,7 +83,12 @@ const ModelProfile& tobb()
             },
 
         // What the screens ask of it.
-        .screens = {},
+        .screens =
+            {
+                .pickerPlace = 9,
+                .selectsSlotOnPedal = true,
+                .editorSnapsSecondTime = true,
+            },
 
         // How its firmware is updated.
         .firmware =

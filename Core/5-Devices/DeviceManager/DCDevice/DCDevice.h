@@ -51,7 +51,7 @@ bool operator!=(const Preset& a, const Preset& b);
 
 // The pedal object of the JSON-over-SysEx protocol, bound to one connection
 // (or, offline, to a model alone).
-class DCDevice : public BaseDevice, public IMidiInputDevice {
+class DCDevice : public BaseDevice, public IMidiInputDevice, public PedalFiles {
 public:
     enum class PolingState : int { INITIAL = 0, RUNNING = 1, WAIT_PAUSE = 2, PAUSED = 3, WAIT_STOP = 4, STOPPED = 5 };
     // "INITIAL" ... "STOPPED", with "POLL::" in front when asked; "UNKNOWN" for other values.
@@ -103,10 +103,11 @@ public:
     // model's default range.
     std::map<std::string, ExpressionParam> getDefaultExpressionMap() const;
     // The unit text of a parameter for the value editor.
-    std::string getTimeUnits(const std::string& name);
-    CurrentState::ImpulseFullPath getImpulsePath(bool current) const;
-    void setIRManagerCoreViewModelClosed(bool closed) { mIRManagerClosed = closed; }
-    bool getIRManagerCoreViewModelClosed() const { return mIRManagerClosed.load(); }
+    std::string getTimeUnits(const std::string& name) override;
+    CurrentState::ImpulseFullPath getImpulsePath(bool current) const override;
+    void setIRManagerCoreViewModelClosed(bool closed) override { mIRManagerClosed = closed; }
+    bool getIRManagerCoreViewModelClosed() const override { return mIRManagerClosed.load(); }
+    PedalFiles* files() override { return this; }
     void setParametersAssignment(const ParametersAssignment2Ch& assignment);
     ParametersAssignment2Ch parametersAssignment() const;
     // Whether the model has an action behind the named footswitch or button.

@@ -8,6 +8,7 @@
 #include "DeviceManager/Device/IMidiInputDevice.h"
 #include "DeviceManager/Device/InterfaceObserver.h"
 #include "DeviceManager/Device/LEDBlincker.h"
+#include "DeviceManager/Device/Pedal.h"
 #include "DeviceManager/MidiDevice/Version.h"
 #include "DeviceManager/Device/ThreadSafeMap.h"
 #include "DispatchQueue/DispatchQueue.h"
@@ -46,8 +47,6 @@ namespace DTO {
 struct CurrentStateUpdatedDTO;
 }
 
-enum class PresetState : std::int32_t { IDLE = 0, READING = 1, WRITING = 2 };
-
 // Serialises every expression-assignment change of any device.
 extern std::mutex expressionMutex;
 
@@ -56,8 +55,6 @@ namespace DC {
 struct MidiDeviceInfo;
 class DeviceHost;
 
-enum class DeviceStorageState : std::int32_t { UNDEFINED = 0, NOT_LOADED = 1, LOADING = 2, LOADED = 3 };
-
 // How a parameter is named in the edit history.
 struct HistoryRemapEntry {
     std::string historyName;
@@ -65,16 +62,16 @@ struct HistoryRemapEntry {
     bool inverted = false;
 };
 
-DeviceType getDeviceType(int fidpid);
-
 // The one object per pedal, connected or virtual. Every virtual operation has
 // a base behaviour, mostly nothing or a neutral result, so that a device kind
 // overrides only what its protocol supports. Always created inside a shared
-// pointer.
+// pointer. What a kind can do beyond the base, a screen asks through the
+// capabilities of Pedal.
 //
 // A kind's destructor must call shutdownQueues() first, so that no queued
 // work of the base runs while the kind's members go.
-class BaseDevice : public MidiLog::LogContext<MidiLog::Context::Device>,
+class BaseDevice : public Pedal,
+                   public MidiLog::LogContext<MidiLog::Context::Device>,
                    public std::enable_shared_from_this<BaseDevice> {
 public:
     using Slots = std::map<std::uint16_t, std::shared_ptr<PedalPreset>>;
@@ -205,6 +202,8 @@ public:
     void setSerialNumber(const std::string& serial);
     // The text the device manager lists the device under: its serial number.
     std::string getKey() const { return getSerialNumber(); }
+    Version version() const { return mVersion; }
+    DeviceStorageState storageState() const { return mStorageState.load(); }
 
     // ---- slot lists and changed flag ----
     Slots getPresetList() const { return mPresetList.snapshot(); }
@@ -319,11 +318,6 @@ public:
     void selectPreviousHistory();
 
     // ---- what the device kinds add to the shared behaviour ----
-    // Names assigned to [1]Param1, [1]Param2, [2]Param1, [2]Param2; only the
-    // JSON-protocol kind has them.
-    struct KnobAssignment {
-        std::string p1Channel1, p2Channel1, p1Channel2, p2Channel2;
-    };
     virtual std::optional<KnobAssignment> jqKnobAssignment() const { return std::nullopt; }
     // Parameter numbers assigned to knobs "9" and "16"; only the byte-opcode kind.
     virtual std::optional<std::pair<std::string, std::string>> legacyKnobAssignment() const { return std::nullopt; }
@@ -426,6 +420,13 @@ private:
     std::vector<std::uint8_t> mExportBuffer;
     std::mutex mStructMutex; // fills of mParameterStruct
 };
+
+// The device a pedal is: BaseDevice is the one implementation of the face.
+// For the engine's own code, which works on the device, never for a screen.
+inline std::shared_ptr<BaseDevice> deviceOf(const std::shared_ptr<Pedal>& pedal)
+{
+    return std::static_pointer_cast<BaseDevice>(pedal);
+}
 
 } // namespace DC
 

@@ -81,3 +81,8 @@ void DeviceFactory::setVirtualPedalFactory(VirtualPedalFactory factory)
     std::lock_guard lock(virtualPedalFactoryMutex());
     virtualPedalFactory() = std::move(factory);
 }
+
+std::shared_ptr<DC::Pedal> DeviceFactory::virtualPedal(DC::DeviceType type, int index, Host host)
+{
+    return createVirtualPedal(type, index, std::move(host));
+}

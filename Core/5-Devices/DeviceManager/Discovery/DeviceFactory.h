@@ -10,6 +10,7 @@ class Process;
 
 namespace DC {
 class BaseDevice;
+class Pedal;
 class DeviceHost;
 } // namespace DC
 
@@ -35,5 +36,7 @@ public:
     // None.
     using VirtualPedalFactory = std::function<std::shared_ptr<DC::BaseDevice>(DC::DeviceType)>;
     static std::shared_ptr<DC::BaseDevice> createVirtualPedal(DC::DeviceType type, int index, Host host = {});
+    // The same, as the screens reach a pedal.
+    static std::shared_ptr<DC::Pedal> virtualPedal(DC::DeviceType type, int index, Host host = {});
     static void setVirtualPedalFactory(VirtualPedalFactory factory);
 };

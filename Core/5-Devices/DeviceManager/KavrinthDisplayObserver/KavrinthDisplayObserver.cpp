@@ -243,14 +243,15 @@ void KavrinthDisplayObserver::drawSEC()
 void KavrinthDisplayObserver::publish(const std::string& text)
 {
     auto record = std::make_shared<DTO::EventDisplayDTO>();
-    record->device = device.lock();
+    const auto pedal = device.lock();
+    record->device = pedal;
     record->text = text;
     displayText = text;
     if (bus_) {
         Events::publish<Events::EventName::DisplayUpdate>(*bus_, std::move(record));
         return;
     }
-    auto host = record->device ? record->device->host() : nullptr;
+    auto host = pedal ? pedal->host() : nullptr;
     if (!host)
         return;
     Events::publish<Events::EventName::DisplayUpdate>(host->bus(), std::move(record));

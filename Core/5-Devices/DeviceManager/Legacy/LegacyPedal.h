@@ -51,7 +51,7 @@ struct ParametersAssignment {
 //
 // Always held by shared pointer. Call stopInteractions before letting the
 // last reference go; destruction stops whatever still runs all the same.
-class LegacyPedal : public BaseDevice, public IMidiInputDevice {
+class LegacyPedal : public BaseDevice, public IMidiInputDevice, public PedalDisplay {
 public:
     struct PendedParameter {
         std::string name;
@@ -96,6 +96,8 @@ public:
     void deviceBecomeCurrent() override;
     void loadInitialDataIfNeed() override;
     bool isLegacyPedal() const override { return true; }
+    PedalDisplay* display() override { return this; }
+    const PedalDisplay* display() const override { return this; }
     void storeTimeHistoryStart(std::int32_t previous) override;
     float currentTime() const override { return timeValue.load(); }
     std::string mapTimeStraight(float time) const override;
@@ -111,9 +113,9 @@ public:
     void syncPatch(int slot);
 
     // ---- display and time ----
-    std::shared_ptr<KavrinthDisplayObserver> getDisplayObserver() const { return displayObserver; }
-    const std::vector<std::string>& getDisplayModes() const { return displayModes; }
-    int getDisplayModeIndex() const { return displayModeIndex.load(); }
+    std::shared_ptr<KavrinthDisplayObserver> getDisplayObserver() const override { return displayObserver; }
+    const std::vector<std::string>& getDisplayModes() const override { return displayModes; }
+    int getDisplayModeIndex() const override { return displayModeIndex.load(); }
     void setTime(float time, bool updatePreset);
     // The same, filing no edit-history entry for it: a time that follows
     // from another change (an engine picked, a working copy read back) is
@@ -121,7 +123,7 @@ public:
     void setTimeWithoutHistory(float time, bool updatePreset);
     // The 128-step time list of the current engine, in ms (raw) or in the
     // display unit; throws std::out_of_range for a model or engine without one.
-    std::vector<float> getTimeMapper(bool converted) const;
+    std::vector<float> getTimeMapper(bool converted) const override;
     // The text of the time a knob position stands for (the pedal's current
     // time when the table has no such position), in the display's unit.
     std::string mapTime(std::int32_t value) const;
@@ -129,12 +131,12 @@ public:
     std::optional<float> timeAt(std::int32_t position) const;
     // The text of the pedal's current time.
     std::string currentTimeText() const;
-    std::string getTimeUnits(const std::string& name) const;
+    std::string getTimeUnits(const std::string& name) const override;
     void setTimeFormatObserver(const void* key, std::function<void(int)> callback);
     void removeTimeObserver(const void* key);
     void updateTimeFormatFromGlobals();
     void getGlobals();
-    void setDisplayMode(int index, bool fromPedal);
+    void setDisplayMode(int index, bool fromPedal) override;
     void changeDisplayModeHardware(const std::string& mode);
     int getTimeFormatOffset() const;
     void updateTimeModeRepresentation();
@@ -204,7 +206,7 @@ public:
     void receiveCurrentState();
     // Reads the edit state again `delayMs` after the last of a burst of calls
     // (and of engine changes the pedal reports); earlier pending reads go.
-    void rereadCurrentStateAfter(int delayMs);
+    void rereadCurrentStateAfter(int delayMs) override;
     void readPreset(int slot) override;
     void readPresetsToVector(const std::vector<int>& slots) override;
     std::unique_ptr<Updater::UpdaterSetup> getUpdaterSetup() override;

@@ -788,7 +788,7 @@ TEST(Discovery, TheConsolesManagerHandsItsPedalsTheEnginesManager)
                 bus,
                 [state = state](const DTO::DevicePresetListUpdatedDTO& record) {
                     std::lock_guard lock(state->mutex);
-                    state->devices.push_back(record.device);
+                    state->devices.push_back(DC::deviceOf(record.device));
                     state->changed.notify_all();
                 },
                 DC::Events::Delivery::BusQueue);

@@ -32,7 +32,7 @@ public:
                 if (record.text == marker)
                     ++markers;
                 else
-                    shown.push_back({record.text, record.device, record.device != nullptr});
+                    shown.push_back({record.text, DC::deviceOf(record.device), record.device != nullptr});
                 changed.notify_all();
             },
             DC::Events::Delivery::BusQueue);
