@@ -125,7 +125,7 @@ TEST(PedalPickerInTheWindow, PicksPedalsPromptsForOldFirmwareAndClosesVirtualOne
     const auto previous = Core::Instance()->deviceManager.exchange(manager);
 
     std::mutex heardMutex;
-    std::vector<std::shared_ptr<DC::BaseDevice>> currents;
+    std::vector<DTO::DevicePtr> currents;
     auto heard = DC::Events::subscribe<EventName::CurrentDeviceChanges>(
         manager->eventBus,
         [&](const DTO::CurrentDeviceChangedDTO& record) {

@@ -228,8 +228,8 @@ TEST_F(PickerStrip, TwoPedalsOfOneModelHaveDifferentNames)
 TEST_F(PickerStrip, RemovedTilesTakeTheirWidthsAlongAndTheUnderlineEmptiesOutsideTheTiles)
 {
     auto a = pedal(DC::Osmuth, "ESN-1", 1);
-    auto b = PedalPickerPresenter::makeVirtualPedal(0x1304);
-    auto c = PedalPickerPresenter::makeVirtualPedal(0x1701);
+    auto b = DC::deviceOf(PedalPickerPresenter::makeVirtualPedal(0x1304));
+    auto c = DC::deviceOf(PedalPickerPresenter::makeVirtualPedal(0x1701));
     list({a, b, c});
     bridge->pedalClosedByUser(0, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->pedalViews().size() == 2; }, kLimit));
@@ -282,7 +282,7 @@ TEST_F(PickerStrip, TheAddTileMakesTheModelsInTurn)
 TEST_F(PickerStrip, AVirtualTilesCloseMenuClosesItExceptWhileAnAlertShows)
 {
     auto a = pedal(DC::Osmuth, "ESN-1", 1);
-    auto virtualPedal = PedalPickerPresenter::makeVirtualPedal(0x1305);
+    auto virtualPedal = DC::deviceOf(PedalPickerPresenter::makeVirtualPedal(0x1305));
     list({a, virtualPedal});
     PedalPickerPedalView* tile = strip->pedalViews()[1];
 
@@ -346,7 +346,7 @@ TEST_F(PickerStrip, TheUpdaterCoversTheWindowUntilItsCloseButton)
 {
     auto old = pedal(DC::Osmuth, "ESN-1", 1);
     old->updateRequired = true;
-    auto virtualPedal = PedalPickerPresenter::makeVirtualPedal(0x1304);
+    auto virtualPedal = DC::deviceOf(PedalPickerPresenter::makeVirtualPedal(0x1304));
     list({old, virtualPedal});
     EXPECT_TRUE(strip->pedalViews()[0]->updateNotifyContainer()->isVisible());
     EXPECT_TRUE(strip->pedalViews()[1]->virtualLabelContainer()->isVisible());
