@@ -8,6 +8,7 @@
 #include "Core/TestSupport/ProcessCounts.h"
 #include "Utils/ThreadPool.h"
 
+#include <algorithm>
 #include <dirent.h>
 
 #include <condition_variable>
@@ -115,12 +116,21 @@ TEST(Discovery, DiscoveryAndConnectionThreadsShowDistinctSystemNames)
     // the connection started its threads: each has named itself by now.
     ASSERT_TRUE(waitForDevice(manager, "1E1E1E1E1E1E"));
 
-    const auto names = systemThreadNames();
+    // A thread made at this moment carries its maker's name until it is named
+    // (a worker the detector starts is "devmgr-detector" for that while), so
+    // the names are taken once every thread has its own.
+    const std::vector<std::string> roles{"devmgr-scanner", "devmgr-detector", "midi-out-1303", "midi-cc-1303"};
+    std::vector<std::string> names;
+    auto count = [&](const std::string& name) { return std::count(names.begin(), names.end(), name); };
+    EventLog events(manager);
+    events.waitForState([&] {
+        names = systemThreadNames();
+        return std::all_of(roles.begin(), roles.end(), [&](const std::string& name) { return count(name) == 1; });
+    });
     std::string all;
     for (const auto& name : names)
         all += "[" + name + "] ";
-    auto count = [&](const std::string& name) { return std::count(names.begin(), names.end(), name); };
-    for (const std::string name : {"devmgr-scanner", "devmgr-detector", "midi-out-1303", "midi-cc-1303"}) {
+    for (const auto& name : roles) {
         EXPECT_LE(name.size(), 15u);
         EXPECT_EQ(count(name), 1) << name << " among " << all;
     }
