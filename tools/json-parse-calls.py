@@ -34,82 +34,14 @@ import os
 import re
 import sys
 
+from cpp_source import blanked, source_files
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TREES = ["Core", "Controllers", "App"]
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".mm", ".inl", ".ipp", ".tcc")
 # The wrapper: the one place that calls the parser, inside this namespace of this file.
 WRAPPER_FILE = "Core/0-Base/Json/RapidJson.h"
 WRAPPER_NAMESPACE = "JsonDepth"
 ENTRY = re.compile(r"(\.|->|::)\s*(Parse|ParseInsitu|ParseStream)\b")
-LITERAL_PREFIXES = ("u8", "u", "U", "L")
-
-
-def files_under(tree):
-    for base, dirs, files in os.walk(os.path.join(ROOT, tree)):
-        dirs[:] = sorted(d for d in dirs if not d.startswith("."))
-        for name in sorted(files):
-            if name.endswith(SOURCE_SUFFIXES):
-                yield os.path.relpath(os.path.join(base, name), ROOT)
-
-
-def code_only(text):
-    """The text with comments and literals blanked out, its line breaks kept."""
-    out = []
-    i, n = 0, len(text)
-
-    def blank(part):
-        out.append("".join(c if c == "\n" else " " for c in part))
-
-    def identifier_before(at):
-        start = at
-        while start > 0 and (text[start - 1].isalnum() or text[start - 1] == "_"):
-            start -= 1
-        return text[start:at]
-
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            end = text.find("\n", i)
-            end = n if end < 0 else end
-            blank(text[i:end])
-            i = end
-        elif text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
-            blank(text[i:end])
-            i = end
-        elif c == '"':
-            before = identifier_before(i)
-            if before.endswith("R") and before[:-1] in ("",) + LITERAL_PREFIXES:
-                # A raw literal: R"delim( ... )delim"
-                open_paren = text.find("(", i)
-                delimiter = text[i + 1 : open_paren] if open_paren >= 0 else ""
-                close = text.find(")" + delimiter + '"', open_paren + 1) if open_paren >= 0 else -1
-                end = n if close < 0 else close + len(delimiter) + 2
-            else:
-                end = i + 1
-                while end < n and text[end] not in '"\n':
-                    end += 2 if text[end] == "\\" else 1
-                end = min(end + 1, n)
-            blank(text[i:end])
-            i = end
-        elif c == "'":
-            before = identifier_before(i)
-            if before and before not in LITERAL_PREFIXES:
-                # A digit separator (1'000) or the end of a name: no literal.
-                out.append(c)
-                i += 1
-                continue
-            end = i + 1
-            while end < n and text[end] not in "'\n":
-                end += 2 if text[end] == "\\" else 1
-            end = min(end + 1, n)
-            blank(text[i:end])
-            i = end
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
 
 
 def skip_template_arguments(code, at):
@@ -160,7 +92,7 @@ def wrapper_span(code):
 def calls_in(path):
     """(line, name, how) of each call of the parser in the file outside the wrapper."""
     with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as source:
-        code = code_only(source.read())
+        code = blanked(source.read())
     allowed = wrapper_span(code) if path == WRAPPER_FILE else None
     found = []
     for match in ENTRY.finditer(code):
@@ -184,7 +116,7 @@ def main():
         ROOT = os.path.abspath(args.root)
     count = 0
     for tree in args.trees:
-        for path in files_under(tree):
+        for path in source_files(ROOT, tree):
             for line, name, how in calls_in(path):
                 print(f"{path}:{line}: calls {how}{name} outside the depth wrapper ({WRAPPER_NAMESPACE}::parse)")
                 count += 1
