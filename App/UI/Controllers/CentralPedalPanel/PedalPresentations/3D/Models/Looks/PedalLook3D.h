@@ -65,7 +65,7 @@ inline G3D::Float3 bytesColor(float red, float green, float blue)
 
 // How the board draws one model: a record a model, in the model's own file
 // (Looks/<Model>3D.cpp) beside its placement table. The model's profile names
-// that file (`files.layout3D`).
+// that file (`files.look3D`).
 struct PedalLook3D {
     PedalType3D type;
     // The application's pedal type this body is drawn for.
