@@ -21,6 +21,13 @@ rather than naming a model. So outside those three folders nothing:
   (`{DC::Tobb, ...}`, `{0x1703, setupTobb}`, `engines[DC::Osmuth]`) or lists
   models (`{DC::Tessaly, DC::Parrow}`): the table belongs in the profiles.
 
+The 3D board's own enum of body types (PedalType3D::Osmuth and the like) is
+caught as any other qualified name: each model's look on the board is a record
+in a file of its own (App/UI/Controllers/CentralPedalPanel/PedalPresentations/
+3D/Models/Looks/<Model>3D.cpp) that names its type, and the board asks that
+record rather than branching on the type. Those files are not exempt: a record
+names its model, it does not compare with one.
+
 The models and their codes are read from the registry: the enumerators of
 DeviceType (Core/1-Tables/Registry/DeviceType.h) and the codes of its table of
 models (Registry/DeviceType.cpp). Comments are not read, nor string and

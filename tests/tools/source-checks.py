@@ -103,6 +103,11 @@ MODELS = {
         "int pick(DC::PresetFill f) { switch (f) { case DC::PresetFill::None: return 0; default: return 1; } }\n"
         "DC::DeviceType sole() { return DC::Osmuth; }\n"),
     "Controllers/Updater/Rows.cpp": "std::string name(unsigned code) { return DC::DeviceTypes::getName(code); }\n",
+    # A model's look on the board names its body type; the board asks the look.
+    "App/UI/Board/Looks/Osmuth3D.cpp": (
+        "const PedalLook3D& Looks3D::osmuth() {\n"
+        "    static const PedalLook3D look{.type = PedalType3D::Osmuth, .cabPositions = 3};\n    return look;\n}\n"),
+    "App/UI/Board/Pedal3DObject.cpp": "int shown(PedalType3D t, int v) { return v % pedalLook3D(t).cabPositions; }\n",
 }
 
 
@@ -257,6 +262,7 @@ class SourceChecks(unittest.TestCase):
 
     def test_a_branch_on_a_model_outside_the_profiles_fails_however_it_is_spelled(self):
         preset, rows = "Core/3-Models/Models/Preset.cpp", "Controllers/Updater/Rows.cpp"
+        board, look = "App/UI/Board/Pedal3DObject.cpp", "App/UI/Board/Looks/Osmuth3D.cpp"
         self.check("model-branches.py", MODELS, {
             "a comparison with a model": (preset, "bool a(DC::DeviceType t) { return t == DC::Osmuth; }\n",
                                           preset + ":7: compares with the model Osmuth"),
@@ -273,6 +279,12 @@ class SourceChecks(unittest.TestCase):
                                        rows + ":2: has a case on the model code 0x1303"),
             "a comparison with a model's name": (rows, 'bool g(const std::string& p) { return p == "Cendral JQ"; }\n',
                                                  rows + ":2: compares with the model's name Cendral JQ"),
+            "a case on the board's own enum of models": (
+                board, "int h(PedalType3D t) {\n    switch (t) {\n    case PedalType3D::Osmuth:\n        return 3;\n"
+                       "    default:\n        return 0;\n    }\n}\n", board + ":4: has a case on the model Osmuth"),
+            "a comparison with it in a model's own look": (
+                look, "bool k(PedalType3D t) { return t == PedalType3D::Tobb; }\n",
+                look + ":5: compares with the model Tobb"),
         })
 
     def test_with_tables_a_table_keyed_by_a_model_or_a_list_of_models_fails_too(self):

@@ -2,7 +2,7 @@
 
 namespace DC {
 
-// The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout, updater
+// The files that make the model, beside its profile: its document, state tables, editor layout, 3D look, updater
 // plug-in and simulator model. Each is a path from the repository's root, empty where the model has none; a test
 // checks that each named file exists.
 struct ModelFiles {
@@ -12,8 +12,8 @@ struct ModelFiles {
     const char* stateTables = "";
     // Its editor layout.
     const char* editorLayout = "";
-    // Its layout in the 3D view.
-    const char* layout3D = "";
+    // Its look on the 3D board (the view side's record of its body, parts and placement table).
+    const char* look3D = "";
     // Its firmware updater's plug-in.
     const char* updaterPlugin = "";
     // The simulator's table that holds it (the simulator keeps its own tables).

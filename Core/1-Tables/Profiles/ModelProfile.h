@@ -19,7 +19,7 @@ namespace DC {
 // branch on a model asks its profile instead.
 struct ModelProfile {
     DeviceType type = None;
-    // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout, updater
+    // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look, updater
     // plug-in and simulator model.
     ModelFiles files;
     // How its preset and parameter documents and settings maps read.

@@ -9,14 +9,13 @@ const ModelProfile& cendral()
     static const ModelProfile profile{
         .type = Cendral,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/cendral.json",
                 .editorLayout = "Core/6-Engine/Editor/KavrinthEditorsCendral.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DCendral.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Cendral3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/Kavrinth/DcBootControl.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "Cendral",

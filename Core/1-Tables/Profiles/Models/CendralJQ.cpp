@@ -9,15 +9,14 @@ const ModelProfile& cendralJQ()
     static const ModelProfile profile{
         .type = CendralJQ,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/cendral_jq.json",
                 .stateTables = "Core/1-Tables/ParameterTables/CendralJQStates.h",
                 .editorLayout = "Core/6-Engine/Editor/CendralJQEditor.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DCendralJQ.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/CendralJQ3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/cendraljq/CendralJQInterface.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "CendralJQ",

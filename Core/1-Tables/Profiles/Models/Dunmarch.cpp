@@ -9,15 +9,14 @@ const ModelProfile& dunmarch()
     static const ModelProfile profile{
         .type = Dunmarch,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/dunmarch.json",
                 .stateTables = "Core/1-Tables/ParameterTables/DunmarchStates.h",
                 .editorLayout = "Core/6-Engine/Editor/CompactLayoutDunmarch.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DDunmarch.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Dunmarch3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/dunmarch/DunmarchInterface.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "Dunmarch",

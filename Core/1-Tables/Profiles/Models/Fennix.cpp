@@ -7,7 +7,7 @@ const ModelProfile& fennix()
     static const ModelProfile profile{
         .type = Fennix,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {

@@ -7,13 +7,12 @@ const ModelProfile& halvorn()
     static const ModelProfile profile{
         .type = Halvorn,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/halvorn.json",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DHalvorn.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Halvorn3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/halvorn/HalvornInterface.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
             },

@@ -9,15 +9,14 @@ const ModelProfile& hathervane()
     static const ModelProfile profile{
         .type = Hathervane,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/hathervane.json",
                 .stateTables = "Core/1-Tables/ParameterTables/HathervaneStates.h",
                 .editorLayout = "Core/6-Engine/Editor/CompactLayoutHathervane.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DHathervane.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Hathervane3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/hathervane/HathervaneInterface.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "Hathervane",

@@ -7,7 +7,7 @@ const ModelProfile& holm()
     static const ModelProfile profile{
         .type = Holm,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {

@@ -9,15 +9,14 @@ const ModelProfile& lirra()
     static const ModelProfile profile{
         .type = Lirra,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/lirra.json",
                 .stateTables = "Core/1-Tables/ParameterTables/LirraStates.h",
                 .editorLayout = "Core/6-Engine/Editor/CompactLayoutLirra.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DLirra.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Lirra3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/lirra/LirraInterface.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "Lirra",

@@ -9,15 +9,14 @@ const ModelProfile& moorvale()
     static const ModelProfile profile{
         .type = Moorvale,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/moorvale.json",
                 .stateTables = "Core/1-Tables/ParameterTables/MoorvaleStates.h",
                 .editorLayout = "Core/6-Engine/Editor/CompactLayoutMoorvale.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DMoorvale.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Moorvale3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/moorvale/MoorvaleInterface.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "Moorvale",

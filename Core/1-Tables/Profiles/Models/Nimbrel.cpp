@@ -9,15 +9,14 @@ const ModelProfile& nimbrel()
     static const ModelProfile profile{
         .type = Nimbrel,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/nimbrel.json",
                 .stateTables = "Core/1-Tables/ParameterTables/NimbrelStates.h",
                 .editorLayout = "Core/6-Engine/Editor/CompactLayoutNimbrel.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DNimbrel.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Nimbrel3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/nimbrel/NimbrelInterface.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "Nimbrel",

@@ -9,15 +9,14 @@ const ModelProfile& osmuth()
     static const ModelProfile profile{
         .type = Osmuth,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/osmuth.json",
                 .stateTables = "Core/1-Tables/ParameterTables/OsmuthStates.h",
                 .editorLayout = "Core/6-Engine/Editor/CompactLayoutOsmuth.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DOsmuth.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Osmuth3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/osmuth/OsmuthInterface.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "Osmuth",

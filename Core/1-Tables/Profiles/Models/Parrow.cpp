@@ -9,14 +9,13 @@ const ModelProfile& parrow()
     static const ModelProfile profile{
         .type = Parrow,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/parrow.json",
                 .editorLayout = "Core/6-Engine/Editor/KavrinthEditorsParrow.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DParrow.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Parrow3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/Kavrinth/DcBootControl.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "Parrow",

@@ -9,15 +9,14 @@ const ModelProfile& parrowJQ()
     static const ModelProfile profile{
         .type = ParrowJQ,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/parrow_jq.json",
                 .stateTables = "Core/1-Tables/ParameterTables/ParrowJQStates.h",
                 .editorLayout = "Core/6-Engine/Editor/ParrowJQEditorFactory.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DParrowJQ.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/ParrowJQ3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/cendraljq/CendralJQInterface.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "ParrowJQ",

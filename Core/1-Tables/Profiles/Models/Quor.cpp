@@ -9,15 +9,14 @@ const ModelProfile& quor()
     static const ModelProfile profile{
         .type = Quor,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/quor.json",
                 .stateTables = "Core/1-Tables/ParameterTables/QuorStates.h",
                 .editorLayout = "Core/6-Engine/Editor/CompactLayoutQuor.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DQuor.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Quor3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/quor/QuorInterface.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "Quor",

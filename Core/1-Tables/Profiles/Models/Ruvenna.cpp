@@ -10,15 +10,14 @@ const ModelProfile& ruvenna()
     static const ModelProfile profile{
         .type = Ruvenna,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/ruvenna.json",
                 .stateTables = "Core/1-Tables/ParameterTables/RuvennaStates.h",
                 .editorLayout = "Core/6-Engine/Editor/CompactLayoutRuvenna.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DRuvenna.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Ruvenna3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/ruvenna/RuvennaInterface.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "Ruvenna",

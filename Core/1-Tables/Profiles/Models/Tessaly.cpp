@@ -9,14 +9,13 @@ const ModelProfile& tessaly()
     static const ModelProfile profile{
         .type = Tessaly,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/tessaly.json",
                 .editorLayout = "Core/6-Engine/Editor/KavrinthEditorsTessaly.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DTessaly.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Tessaly3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/Kavrinth/DcBootControl.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "Tessaly",

@@ -9,15 +9,14 @@ const ModelProfile& tobb()
     static const ModelProfile profile{
         .type = Tobb,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/tobb.json",
                 .stateTables = "Core/1-Tables/ParameterTables/TobbStates.h",
                 .editorLayout = "Core/6-Engine/Editor/CompactLayoutTobb.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DTobb.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Tobb3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/tobb/TOBBInterface.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "Tobb",

@@ -9,15 +9,14 @@ const ModelProfile& wexley()
     static const ModelProfile profile{
         .type = Wexley,
 
-        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D layout,
+        // The files that make the model, beside its profile: its document, state tables, editor layout, 3D look,
         // updater plug-in and simulator model.
         .files =
             {
                 .document = "Core/2-Documents/Parsers/Documents/wexley.json",
                 .stateTables = "Core/1-Tables/ParameterTables/WexleyStates.h",
                 .editorLayout = "Core/6-Engine/Editor/CompactLayoutWexley.cpp",
-                .layout3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/"
-                            "LayoutFactory3DWexley.cpp",
+                .look3D = "App/UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/Wexley3D.cpp",
                 .updaterPlugin = "Core/6-Engine/Updater/plugins/wexley/WexleyInterface.h",
                 .simulatorModel = "tools/pedal-sim/Models.cpp",
                 .editor = "Wexley",

@@ -18,7 +18,7 @@ std::vector<std::pair<const char*, const char*>> namedFiles(const DC::ModelFiles
     return {{"document", files.document},
             {"state tables", files.stateTables},
             {"editor layout", files.editorLayout},
-            {"3D layout", files.layout3D},
+            {"3D look", files.look3D},
             {"updater plug-in", files.updaterPlugin},
             {"simulator model", files.simulatorModel}};
 }

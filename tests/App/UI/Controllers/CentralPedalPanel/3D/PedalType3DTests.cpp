@@ -2,6 +2,7 @@
 // meshes, texture lists and materials.
 
 #include "UI/Common/Models/UIPedalType.h"
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/PedalLook3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/PedalType3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/TextureResolution.h"
 
@@ -145,6 +146,23 @@ TEST(PedalType3D, TheEdgeCases)
         EXPECT_EQ(getTopMaterial(type).roughness, 0.5f);
         EXPECT_EQ(getTopMaterial(type).metallic, 0.9f);
     }
+}
+
+// Each body type is drawn by its own look, whichever order the list of looks is
+// in, and each look by the application's type that names it; a value that is
+// no case gets the first type's look, as its placement table does.
+TEST(PedalType3D, EachTypeIsDrawnByItsOwnLook)
+{
+    for (const auto type : allCases<PedalType3D>) {
+        const PedalLook3D& look = pedalLook3D(type);
+        EXPECT_EQ(look.type, type) << static_cast<int>(type);
+        EXPECT_EQ(pedalLook3DFor(look.drawnFor), &look) << look.displayName;
+        EXPECT_NE(look.layout, nullptr) << look.displayName;
+    }
+    EXPECT_EQ(&pedalLook3D(static_cast<PedalType3D>(16)), &pedalLook3D(P::Halvorn));
+    EXPECT_EQ(&pedalLook3D(static_cast<PedalType3D>(-1)), &pedalLook3D(P::Halvorn));
+    EXPECT_EQ(pedalLook3DFor(UIPedalType::undefined), nullptr);
+    EXPECT_EQ(pedalLook3DFor(UIPedalType::caspen), nullptr);
 }
 
 TEST(PedalType3D, HighResolutionNamesTakeTheModifier)

@@ -1,5 +1,6 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/ControlType3D.h"
 
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/PedalLook3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/TextureResolution.h"
 
 using G3D::Material;
@@ -8,40 +9,13 @@ using K = ControlType3D;
 
 namespace {
 
-enum class Family { Halvorn, Ruvenna, Kavrinth, OneFootswitch, TwoFootswitchKnob1, TwoFootswitchKnob2 };
+using Family = PartsFamily3D;
 
-Family familyOf(PedalType3D type)
-{
-    switch (type) {
-    case PedalType3D::Halvorn:
-        return Family::Halvorn;
-    case PedalType3D::Ruvenna:
-        return Family::Ruvenna;
-    case PedalType3D::Parrow:
-    case PedalType3D::Tessaly:
-    case PedalType3D::Cendral:
-    case PedalType3D::CendralJQ:
-    case PedalType3D::ParrowJQ:
-        return Family::Kavrinth;
-    case PedalType3D::Hathervane:
-        return Family::OneFootswitch;
-    case PedalType3D::Nimbrel:
-    case PedalType3D::Wexley:
-    case PedalType3D::Quor:
-    case PedalType3D::Dunmarch:
-    case PedalType3D::Tobb:
-        return Family::TwoFootswitchKnob1;
-    case PedalType3D::Osmuth:
-    case PedalType3D::Lirra:
-    case PedalType3D::Moorvale:
-        return Family::TwoFootswitchKnob2;
-    }
-    return Family::Halvorn;
-}
+Family familyOf(PedalType3D type) { return pedalLook3D(type).parts; }
 
-// The knob-1 family's two shade flags.
-bool isWhite(PedalType3D type) { return type == PedalType3D::Nimbrel || type == PedalType3D::Quor; }
-bool isBlack(PedalType3D type) { return type == PedalType3D::Dunmarch || type == PedalType3D::Tobb; }
+// The seven-sided knobs' two finishes.
+bool isWhite(PedalType3D type) { return pedalLook3D(type).knobFinish == KnobFinish3D::white; }
+bool isBlack(PedalType3D type) { return pedalLook3D(type).knobFinish == KnobFinish3D::black; }
 
 constexpr G3D::Float3 footswitchColor{0.5f, 0.5f, 0.5f};
 constexpr float footswitchMetalic = 0.5f;
@@ -123,7 +97,7 @@ std::optional<Material> oneFootswitchHardware(ControlType3D kind)
     }
 }
 
-Material materialHalvorn(ControlType3D kind)
+Material materialBigWithButtons(ControlType3D kind)
 {
     switch (kind) {
     case K::knob:
@@ -146,7 +120,7 @@ Material materialHalvorn(ControlType3D kind)
     }
 }
 
-Material materialRuvenna(ControlType3D kind)
+Material materialBigWithToggles(ControlType3D kind)
 {
     switch (kind) {
     case K::knob:
@@ -311,9 +285,9 @@ TextureNames texturesOf(ControlType3D kind, PedalType3D type)
         return footswitchList();
     const Family family = familyOf(type);
     // Asked once at the start; the one-footswitch family has no name that takes it.
-    const std::string m = family == Family::OneFootswitch ? "" : getTextureResolutionModifier(kind);
+    const std::string m = family == Family::oneFootswitch ? "" : getTextureResolutionModifier(kind);
     switch (family) {
-    case Family::Halvorn:
+    case Family::bigWithButtons:
         switch (kind) {
         case K::knob:
             return halvornKnobList();
@@ -329,7 +303,7 @@ TextureNames texturesOf(ControlType3D kind, PedalType3D type)
         default:
             return {};
         }
-    case Family::Ruvenna:
+    case Family::bigWithToggles:
         switch (kind) {
         case K::knob:
             return {{TextureType::Diffuse, "RuvennaKnobDiffuse"}, {TextureType::MetRoEm, "RuvennaKnob_MRE"}};
@@ -345,7 +319,7 @@ TextureNames texturesOf(ControlType3D kind, PedalType3D type)
         default:
             return {};
         }
-    case Family::Kavrinth:
+    case Family::kavrinth:
         switch (kind) {
         case K::knob:
             return {{TextureType::Diffuse, "LegacyKnobDiffuse" + m}, {TextureType::Normal, "LegacyKnobNormal" + m}};
@@ -356,11 +330,11 @@ TextureNames texturesOf(ControlType3D kind, PedalType3D type)
         default:
             return {};
         }
-    case Family::OneFootswitch:
+    case Family::oneFootswitch:
         if (kind == K::knob)
             return halvornKnobList();
         return oneFootswitchLampAndToggle(kind).value_or(TextureNames{});
-    case Family::TwoFootswitchKnob1:
+    case Family::twoFootswitchAngledKnobs:
         if (kind == K::knob || kind == K::bigKnob) {
             const bool black = isBlack(type);
             return {
@@ -370,7 +344,7 @@ TextureNames texturesOf(ControlType3D kind, PedalType3D type)
                 {TextureType::MetRoEm, "7AngleKnobMRE"}};
         }
         return oneFootswitchLampAndToggle(kind).value_or(TextureNames{});
-    case Family::TwoFootswitchKnob2:
+    case Family::twoFootswitchCappedKnobs:
         if (kind == K::knob)
             return {{TextureType::Diffuse, "RuvennaKnobDiffuse"}};
         if (kind == K::knobCap)
@@ -414,7 +388,7 @@ std::string getFileName(ControlType3D kind, PedalType3D pedalType)
     if (kind == K::footswitchActuator)
         return "Footswitch";
     switch (familyOf(pedalType)) {
-    case Family::Halvorn:
+    case Family::bigWithButtons:
         switch (kind) {
         case K::knob:
             return "HalvornKnob";
@@ -429,7 +403,7 @@ std::string getFileName(ControlType3D kind, PedalType3D pedalType)
         default:
             return "";
         }
-    case Family::Ruvenna:
+    case Family::bigWithToggles:
         switch (kind) {
         case K::knob:
             return "RuvennaKnob";
@@ -446,7 +420,7 @@ std::string getFileName(ControlType3D kind, PedalType3D pedalType)
         default:
             return "";
         }
-    case Family::Kavrinth:
+    case Family::kavrinth:
         switch (kind) {
         case K::knob:
             return "LegacyKnob";
@@ -465,15 +439,15 @@ std::string getFileName(ControlType3D kind, PedalType3D pedalType)
         default:
             return "";
         }
-    case Family::OneFootswitch:
-    case Family::TwoFootswitchKnob1:
-    case Family::TwoFootswitchKnob2: {
+    case Family::oneFootswitch:
+    case Family::twoFootswitchAngledKnobs:
+    case Family::twoFootswitchCappedKnobs: {
         const Family family = familyOf(pedalType);
         switch (kind) {
         case K::knob:
-            return family == Family::OneFootswitch        ? "HalvornKnob"
-                   : family == Family::TwoFootswitchKnob1 ? "7AngleKnob2"
-                                                          : "RuvennaKnob";
+            return family == Family::oneFootswitch              ? "HalvornKnob"
+                   : family == Family::twoFootswitchAngledKnobs ? "7AngleKnob2"
+                                                                : "RuvennaKnob";
         case K::led:
             return "Nimbrel_Led";
         case K::ledRound:
@@ -483,11 +457,11 @@ std::string getFileName(ControlType3D kind, PedalType3D pedalType)
         case K::switchActuator:
             return "Toggle";
         case K::bigKnob:
-            return family == Family::TwoFootswitchKnob1 ? "7AngleKnob2" : "";
+            return family == Family::twoFootswitchAngledKnobs ? "7AngleKnob2" : "";
         case K::knobCap:
-            return family == Family::TwoFootswitchKnob2 ? "RuvennaKnobCap" : "";
+            return family == Family::twoFootswitchCappedKnobs ? "RuvennaKnobCap" : "";
         case K::glow:
-            return family == Family::OneFootswitch ? "" : "Glow";
+            return family == Family::oneFootswitch ? "" : "Glow";
         default:
             return "";
         }
@@ -500,22 +474,22 @@ Material getMaterial(ControlType3D kind, PedalType3D pedalType)
 {
     Material material;
     switch (familyOf(pedalType)) {
-    case Family::Halvorn:
-        material = materialHalvorn(kind);
+    case Family::bigWithButtons:
+        material = materialBigWithButtons(kind);
         break;
-    case Family::Ruvenna:
-        material = materialRuvenna(kind);
+    case Family::bigWithToggles:
+        material = materialBigWithToggles(kind);
         break;
-    case Family::Kavrinth:
+    case Family::kavrinth:
         material = materialKavrinth(kind);
         break;
-    case Family::OneFootswitch:
+    case Family::oneFootswitch:
         material = materialOneFootswitch(kind);
         break;
-    case Family::TwoFootswitchKnob1:
+    case Family::twoFootswitchAngledKnobs:
         material = materialTwoFootswitchWithKnob1(kind, isWhite(pedalType));
         break;
-    case Family::TwoFootswitchKnob2:
+    case Family::twoFootswitchCappedKnobs:
         material = materialTwoFootswitchWithKnob2(kind);
         break;
     }
@@ -530,41 +504,6 @@ TextureList getTextureList(ControlType3D kind, PedalType3D pedalType)
     return loadTextureList(getTextureNames(kind, pedalType));
 }
 
-G3D::Float3 getBottomColor(PedalType3D pedalType)
-{
-    constexpr auto bytes = [](float r, float g, float b) { return G3D::Float3(r / 255, g / 255, b / 255); };
-    switch (pedalType) {
-    case PedalType3D::Halvorn:
-        return {0.18353f, 0.27765f, 0.36706f};
-    case PedalType3D::Ruvenna:
-        return {0.2f, 0.2f, 0.2f};
-    case PedalType3D::Osmuth:
-        return {0.1f, 0.1f, 0.1f};
-    case PedalType3D::Parrow:
-    case PedalType3D::ParrowJQ:
-        return {0.15f, 0.16f, 0.16f};
-    case PedalType3D::Tessaly:
-        return {0.1f, 0.146f, 0.188f};
-    case PedalType3D::Cendral:
-    case PedalType3D::CendralJQ:
-        return {0.1f, 0.2f, 0.26f};
-    case PedalType3D::Nimbrel:
-        return bytes(216, 200, 178);
-    case PedalType3D::Wexley:
-        return {0.9f, 0.9f, 0.9f};
-    case PedalType3D::Quor:
-        return bytes(236, 108, 96);
-    case PedalType3D::Dunmarch:
-        return bytes(58, 64, 70);
-    case PedalType3D::Tobb:
-        return bytes(235, 128, 164);
-    case PedalType3D::Lirra:
-        return bytes(218, 217, 217);
-    case PedalType3D::Moorvale:
-    case PedalType3D::Hathervane:
-        return bytes(126, 188, 255);
-    }
-    return {};
-}
+G3D::Float3 getBottomColor(PedalType3D pedalType) { return pedalLook3D(pedalType).bottomColor; }
 
 std::string getTextureResolutionModifier(ControlType3D) { return TextureResolution::modifier(); }

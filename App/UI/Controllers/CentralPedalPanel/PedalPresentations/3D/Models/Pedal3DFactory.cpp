@@ -1,5 +1,6 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Pedal3DFactory.h"
 
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/PedalLook3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/AltLabel3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Footswitch.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
@@ -17,12 +18,15 @@
 #include "Graph3D/ResourceLoading.h"
 #include "Graph3D/Texture.h"
 
+#include <algorithm>
+
 float Pedal3DFactory::shadowOffset = 0.0001f;
 std::weak_ptr<KnobValueIndicator3D> Pedal3DFactory::knobValueIndicator;
 
 namespace {
 
-bool isJQ(PedalType3D type) { return type == PedalType3D::CendralJQ || type == PedalType3D::ParrowJQ; }
+// The JQ body: its screen over a grid, and no bottom or shadow.
+bool isJQ(PedalType3D type) { return pedalLook3D(type).display == Display3D::screen; }
 
 template <typename T>
 std::shared_ptr<T> identified(std::shared_ptr<T> control, const Transform& transform)
@@ -235,9 +239,9 @@ std::shared_ptr<Knob3D> Pedal3DFactory::parseKnob(const std::shared_ptr<UIContro
         inverted = continuous->isInverted();
     } else if (const auto choice = std::dynamic_pointer_cast<ChoiceParameter>(parameter)) {
         max = static_cast<qint64>(choice->choiceList().size()) - 1;
-    } else if (type == PedalType3D::ParrowJQ) {
-        const QString id = transform.id.toLower();
-        if (id == QLatin1String("filter") || id == QLatin1String("grit"))
+    } else {
+        const auto& wide = pedalLook3D(type).wideKnobsWithoutParameter;
+        if (std::find(wide.begin(), wide.end(), transform.id.toLower().toStdString()) != wide.end())
             max = 255;
     }
     return createKnob(fileName, transform, min, max, inverted);

@@ -6,6 +6,7 @@
 #include "Graph3D/Material.h"
 #include "Graph3D/Texture.h"
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,14 +34,15 @@ enum class PedalType3D : int {
     ParrowJQ = 15,
 };
 
+// Every raw value from 0 up; each model's look (Looks/<Model>3D.cpp) says what it draws.
 template <>
 struct EnumCases<PedalType3D> {
-    static constexpr std::array<PedalType3D, 16> values{
-        PedalType3D::Halvorn,  PedalType3D::Ruvenna,    PedalType3D::Osmuth,    PedalType3D::Parrow,
-        PedalType3D::Tessaly,  PedalType3D::Cendral,    PedalType3D::Nimbrel,   PedalType3D::Wexley,
-        PedalType3D::Quor,     PedalType3D::Dunmarch,   PedalType3D::Tobb,      PedalType3D::Lirra,
-        PedalType3D::Moorvale, PedalType3D::Hathervane, PedalType3D::CendralJQ, PedalType3D::ParrowJQ,
-    };
+    static constexpr std::array<PedalType3D, 16> values = [] {
+        std::array<PedalType3D, 16> cases{};
+        for (std::size_t raw = 0; raw < cases.size(); ++raw)
+            cases[raw] = static_cast<PedalType3D>(raw);
+        return cases;
+    }();
 };
 
 // The two kinds of body image; nothing reads it yet.

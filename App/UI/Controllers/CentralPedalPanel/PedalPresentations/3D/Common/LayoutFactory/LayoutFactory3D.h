@@ -73,7 +73,7 @@ inline glm::vec3 xyRot(float rX, float rY)
 // pedal: its generated labels start at "1000" for every pedal.
 //
 // Each model's table is a builder of this class in a file of its own
-// (LayoutFactory3D<Model>.cpp); `get` calls it. A body type whose builder is
+// (Models/Looks/<Model>3D.cpp); `get` calls it. A body type whose builder is
 // not here gets the Halvorn's table.
 class LayoutFactory3D {
 public:

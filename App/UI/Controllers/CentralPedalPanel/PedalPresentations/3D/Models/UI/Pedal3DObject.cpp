@@ -1,5 +1,6 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Pedal3DObject.h"
 
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/PedalLook3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/AltLabel3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
 
@@ -36,19 +37,19 @@ bool Pedal3DObject::updateCurrentState(const QMap<QString, qint64>& state)
 
 void Pedal3DObject::applyCurrentState(const QMap<QString, qint64>& state)
 {
-    const bool jq = pedalType_ == PedalType3D::CendralJQ || pedalType_ == PedalType3D::ParrowJQ;
+    const PedalLook3D& look = pedalLook3D(pedalType_);
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
         const QString& id = it.key();
         const Control3DPtr& control = it.value();
         const QString key = id.toLower();
         if (const auto value = state.constFind(key); value != state.cend()) {
-            if (pedalType_ == PedalType3D::Osmuth && key == QLatin1String("cab")) {
-                control->setCurrentValue(*value % 3, false, false);
+            if (look.cabPositions > 0 && key == QLatin1String("cab")) {
+                control->setCurrentValue(*value % look.cabPositions, false, false);
                 continue;
             }
-            if (pedalType_ == PedalType3D::Ruvenna && key == QLatin1String("tap led"))
+            if (look.ignoresTapLedState && key == QLatin1String("tap led"))
                 continue;
-            if (jq && key == QLatin1String("type"))
+            if (look.engineKnobShowsSecondType && key == QLatin1String("type"))
                 if (const auto engine = std::dynamic_pointer_cast<Knob3DEngine>(control)) {
                     engine->setCurrentValue2(state.value(QStringLiteral("_type"), -1));
                     if (const auto dual = state.constFind(QStringLiteral("dual")); dual != state.cend() && *dual == 0)

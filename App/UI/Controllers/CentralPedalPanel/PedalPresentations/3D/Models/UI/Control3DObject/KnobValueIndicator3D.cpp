@@ -1,5 +1,6 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/KnobValueIndicator3D.h"
 
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/PedalLook3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Pedal3DObject.h"
 
 #include "SystemLayer/AppSettings.h"
@@ -41,15 +42,7 @@ glm::vec4 KnobValueIndicator3D::getForegroundColor(PedalType3D) const
 
 glm::vec4 KnobValueIndicator3D::getBackgroundColor(PedalType3D type) const
 {
-    switch (type) {
-    case PedalType3D::Ruvenna:
-        return {0.2784f, 0.2784f, 0.2784f, 0.25f};
-    case PedalType3D::Osmuth:
-    case PedalType3D::Wexley:
-        return {0.2157f, 0.2157f, 0.2157f, 0.5f};
-    default:
-        return {0, 0, 0, 0.35f};
-    }
+    return pedalLook3D(type).indicatorBackground;
 }
 
 void KnobValueIndicator3D::setCurrentValue(qint64 value, bool, bool)

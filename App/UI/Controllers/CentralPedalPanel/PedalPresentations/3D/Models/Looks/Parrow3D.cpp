@@ -1,7 +1,37 @@
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/PedalLook3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3DRows.h"
+#include "UI/Common/Models/UIPedalType.h"
 
 using namespace LayoutRows;
+
+using G3D::TextureType;
+
+// The Parrow on the board: its body, its parts and what its state shows.
+const PedalLook3D& Looks3D::parrow()
+{
+    static const PedalLook3D look{
+        .type = PedalType3D::Parrow,
+        .drawnFor = UIPedalType::parrow,
+        .displayName = "Parrow",
+
+        .topMesh = "LegacyPedalTop",
+        .bottomMesh = "LegacyBottom",
+        .topTextures = {{TextureType::Diffuse, "ParrowTopBacked"},
+                        {TextureType::Normal, "ParrowTopNormal", true},
+                        {TextureType::ShadowMap, "White"},
+                        {TextureType::MetRoEm, "BrushedMetalMR", true}},
+        .bottomTexture = "ParrowBottomBacked",
+        .shadowTexture = "KavrinthShadow",
+        .bottomColor = {0.15f, 0.16f, 0.16f},
+
+        .parts = PartsFamily3D::kavrinth,
+        .layout = &LayoutFactory3D::Parrow,
+
+        .display = Display3D::segments,
+    };
+    return look;
+}
 
 Layout<ControlType3D> LayoutFactory3D::Parrow()
 {

@@ -1,7 +1,37 @@
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/PedalLook3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3DRows.h"
+#include "UI/Common/Models/UIPedalType.h"
 
 using namespace LayoutRows;
+
+using G3D::TextureType;
+
+// The Cendral JQ on the board: its body, its parts and what its state shows.
+const PedalLook3D& Looks3D::cendralJQ()
+{
+    static const PedalLook3D look{
+        .type = PedalType3D::CendralJQ,
+        .drawnFor = UIPedalType::cendralJQ,
+        .displayName = "Cendral JQ",
+
+        .topMesh = "CendralJQTop",
+        .bottomMesh = "LegacyBottom",
+        .topTextures = {{TextureType::Diffuse, "CendralJQTopBacked"}},
+        .bottomTexture = "CendralBottomBacked",
+        .shadowTexture = "KavrinthShadow",
+        .topRoughness = 0.3f,
+        .topMetallic = 0.95f,
+        .bottomColor = {0.1f, 0.2f, 0.26f},
+
+        .parts = PartsFamily3D::kavrinth,
+        .layout = &LayoutFactory3D::CendralJQ,
+
+        .display = Display3D::screen,
+        .engineKnobShowsSecondType = true,
+    };
+    return look;
+}
 
 Layout<ControlType3D> LayoutFactory3D::CendralJQ()
 {

@@ -1,6 +1,33 @@
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/PedalLook3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
+#include "UI/Common/Models/UIPedalType.h"
 
 #include <utility>
+
+using G3D::TextureType;
+
+// The Halvorn on the board: its body, its parts and what its state shows.
+const PedalLook3D& Looks3D::halvorn()
+{
+    static const PedalLook3D look{
+        .type = PedalType3D::Halvorn,
+        .drawnFor = UIPedalType::halvorn,
+        .displayName = "Halvorn",
+
+        .topMesh = "BigPedalTop",
+        .bottomMesh = "3FSBottom",
+        .topTextures = {{TextureType::Diffuse, "HalvornTopBacked"}},
+        .bottomTexture = "HalvornBottomBacked",
+        .shadowTexture = "3FSShadow",
+        .topRoughness = 0.3f,
+        .topMetallic = 1.0f,
+        .bottomColor = {0.18353f, 0.27765f, 0.36706f},
+
+        .parts = PartsFamily3D::bigWithButtons,
+        .layout = &LayoutFactory3D::Halvorn,
+    };
+    return look;
+}
 
 namespace {
 

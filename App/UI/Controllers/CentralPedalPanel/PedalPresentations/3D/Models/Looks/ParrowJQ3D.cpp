@@ -1,7 +1,35 @@
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/PedalLook3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3DRows.h"
+#include "UI/Common/Models/UIPedalType.h"
 
 using namespace LayoutRows;
+
+using G3D::TextureType;
+
+// The Parrow JQ on the board: its body, its parts and what its state shows.
+const PedalLook3D& Looks3D::parrowJQ()
+{
+    static const PedalLook3D look{
+        .type = PedalType3D::ParrowJQ,
+        .drawnFor = UIPedalType::parrowJQ,
+        .displayName = "Parrow JQ",
+
+        .topMesh = "CendralJQTop",
+        .topTextures = {{TextureType::Diffuse, "ParrowJQTopBacked"}},
+        .bottomTexture = "ParrowBottomBacked",
+        .shadowTexture = "KavrinthShadow",
+        .bottomColor = {0.15f, 0.16f, 0.16f},
+
+        .parts = PartsFamily3D::kavrinth,
+        .layout = &LayoutFactory3D::ParrowJQ,
+
+        .display = Display3D::screen,
+        .engineKnobShowsSecondType = true,
+        .wideKnobsWithoutParameter = {"filter", "grit"},
+    };
+    return look;
+}
 
 namespace {
 

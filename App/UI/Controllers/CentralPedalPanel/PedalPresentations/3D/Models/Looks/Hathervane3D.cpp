@@ -1,7 +1,32 @@
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/PedalLook3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3DRows.h"
+#include "UI/Common/Models/UIPedalType.h"
 
 using namespace LayoutRows;
+
+using G3D::TextureType;
+
+// The Hathervane on the board: its body, its parts and what its state shows.
+const PedalLook3D& Looks3D::hathervane()
+{
+    static const PedalLook3D look{
+        .type = PedalType3D::Hathervane,
+        .drawnFor = UIPedalType::hathervane,
+        .displayName = "Hathervane",
+
+        .topMesh = "Hathervane_body",
+        .topTextures = {{TextureType::Diffuse, "HathervaneBacked"}},
+        .shadowTexture = "1FSShadow",
+        .topRoughness = 0.3f,
+        .topMetallic = 0.95f,
+        .bottomColor = bytesColor(126, 188, 255),
+
+        .parts = PartsFamily3D::oneFootswitch,
+        .layout = &LayoutFactory3D::Hathervane,
+    };
+    return look;
+}
 
 // One footswitch, one toggle and the lamp behind the knobs.
 Layout<ControlType3D> LayoutFactory3D::Hathervane()

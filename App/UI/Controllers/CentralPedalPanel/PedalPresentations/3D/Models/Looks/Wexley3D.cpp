@@ -1,9 +1,38 @@
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/PedalLook3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3DRows.h"
+#include "UI/Common/Models/UIPedalType.h"
 
 #include "Editor/EditorFactoryStrategies.h"
 
 using namespace LayoutRows;
+
+using G3D::TextureType;
+
+// The Wexley on the board: its body, its parts and what its state shows.
+const PedalLook3D& Looks3D::wexley()
+{
+    static const PedalLook3D look{
+        .type = PedalType3D::Wexley,
+        .drawnFor = UIPedalType::wexley,
+        .displayName = "Wexley",
+
+        .topMesh = "SmallPedalTop",
+        .bottomMesh = "2FSBottom",
+        .topTextures = {{TextureType::Diffuse, "WexleyTopBacked"}},
+        .bottomTexture = "OsmuthBottomBacked",
+        .shadowTexture = "2FSShadow",
+        .topRoughness = 0.8f,
+        .topMetallic = 0.5f,
+        .bottomColor = {0.9f, 0.9f, 0.9f},
+
+        .parts = PartsFamily3D::twoFootswitchAngledKnobs,
+        .layout = &LayoutFactory3D::Wexley,
+
+        .indicatorBackground = {0.2157f, 0.2157f, 0.2157f, 0.5f},
+    };
+    return look;
+}
 
 Layout<ControlType3D> LayoutFactory3D::Wexley()
 {

@@ -1,7 +1,40 @@
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/PedalLook3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3DRows.h"
+#include "UI/Common/Models/UIPedalType.h"
 
 using namespace LayoutRows;
+
+using G3D::TextureType;
+
+// The Ruvenna on the board: its body, its parts and what its state shows.
+const PedalLook3D& Looks3D::ruvenna()
+{
+    static const PedalLook3D look{
+        .type = PedalType3D::Ruvenna,
+        .drawnFor = UIPedalType::ruvenna,
+        .displayName = "Ruvenna",
+
+        .topMesh = "BigPedalTop",
+        .bottomMesh = "3FSBottom",
+        .topTextures = {{TextureType::Diffuse, "RuvennaTopBacked"},
+                        {TextureType::Normal, "RuvennaTopNormal", true},
+                        {TextureType::ShadowMap, "RuvennaTopShadows", true},
+                        {TextureType::MetRoEm, "BrushedMetalMR", true}},
+        .bottomTexture = "RuvennaBottomBacked",
+        .shadowTexture = "3FSShadow",
+        .topRoughness = 0.3f,
+        .topMetallic = 0.9f,
+        .bottomColor = {0.2f, 0.2f, 0.2f},
+
+        .parts = PartsFamily3D::bigWithToggles,
+        .layout = &LayoutFactory3D::Ruvenna,
+
+        .indicatorBackground = {0.2784f, 0.2784f, 0.2784f, 0.25f},
+        .ignoresTapLedState = true,
+    };
+    return look;
+}
 
 Layout<ControlType3D> LayoutFactory3D::Ruvenna()
 {

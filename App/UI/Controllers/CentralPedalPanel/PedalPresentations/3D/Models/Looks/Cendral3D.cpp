@@ -1,7 +1,37 @@
+#include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/Looks/PedalLook3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Common/LayoutFactory/LayoutFactory3DRows.h"
+#include "UI/Common/Models/UIPedalType.h"
 
 using namespace LayoutRows;
+
+using G3D::TextureType;
+
+// The Cendral on the board: its body, its parts and what its state shows.
+const PedalLook3D& Looks3D::cendral()
+{
+    static const PedalLook3D look{
+        .type = PedalType3D::Cendral,
+        .drawnFor = UIPedalType::cendral,
+        .displayName = "Cendral",
+
+        .topMesh = "LegacyPedalTop",
+        .bottomMesh = "LegacyBottom",
+        .topTextures = {{TextureType::Diffuse, "CendralTopBacked"},
+                        {TextureType::Normal, "CendralTopNormal", true},
+                        {TextureType::ShadowMap, "White"},
+                        {TextureType::MetRoEm, "BrushedMetalMR", true}},
+        .bottomTexture = "CendralBottomBacked",
+        .shadowTexture = "KavrinthShadow",
+        .bottomColor = {0.1f, 0.2f, 0.26f},
+
+        .parts = PartsFamily3D::kavrinth,
+        .layout = &LayoutFactory3D::Cendral,
+
+        .display = Display3D::segments,
+    };
+    return look;
+}
 
 Layout<ControlType3D> LayoutFactory3D::Cendral()
 {
