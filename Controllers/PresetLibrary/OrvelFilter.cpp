@@ -359,6 +359,12 @@ public:
         addAncestors(*preset, result, complete, stamp);
         lastParent = byParent ? &preset->parent : nullptr;
     }
+    // Adds the node's ancestors as the stage does.
+    template <class Result>
+    void ancestorsOf(Node* node, Result& result)
+    {
+        addAncestors(*node, result, complete, stamp);
+    }
 
 private:
     NameTest isNamed;
@@ -384,11 +390,16 @@ LibraryNodeSet overSet(Stage stage, const LibraryNodeSet& nodes)
 // pass over the tree. `named` holds the rows whose name held the last
 // pattern searched in these names, or none: when the pattern holds that one,
 // only those rows can match, and only their names are searched; it is left
-// holding the rows whose name holds `pattern`. The positions of the rows
-// that pass.
+// holding the rows whose name holds `pattern`. With `rowStamps` (as long as
+// the rows, while the rows' parents are those taken), a found row whose
+// parent is a row is stamped there, and so are the rows of its ancestors,
+// reached by the parents' rows up to one reached before: neither the found
+// presets' nodes nor their folders', all over the heap, are read. The
+// positions of the rows that pass.
 template <class Names, class Named>
 std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const std::string& pattern, int stamp,
-                                                       std::optional<Named>& named)
+                                                       std::optional<Named>& named,
+                                                       std::vector<std::int32_t>* rowStamps)
 {
     std::string lowered = pattern;
     for (char& c : lowered)
@@ -413,29 +424,53 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
             at = taken.starts[row + 1];
         }
     }
-    // The rows found and the rows tested in the tree, in row order.
+    // The rows found (`foundRow` set) and the rows tested in the tree, in
+    // row order; a row is found or tested in the tree, never both.
+    constexpr std::uint32_t foundRow = 0x80000000u;
     std::vector<std::uint32_t> visit;
     visit.reserve(found.size() + taken.treeRows.size());
-    std::merge(found.begin(), found.end(), taken.treeRows.begin(), taken.treeRows.end(), std::back_inserter(visit));
+    for (std::size_t f = 0, t = 0; f < found.size() || t < taken.treeRows.size();)
+        if (t == taken.treeRows.size() || (f < found.size() && found[f] < taken.treeRows[t]))
+            visit.push_back(found[f++] | foundRow);
+        else
+            visit.push_back(taken.treeRows[t++]);
+    const auto byParentRow = [&](std::uint32_t entry) {
+        return rowStamps && (entry & foundRow) && taken.ups[entry & ~foundRow] != Names::noUp;
+    };
     SearchStage stage(pattern, stamp, count);
     PassResult result(count);
+    // The rows of the ancestors reached by row.
+    std::vector<char> shown(rowStamps ? count : 0, 0);
     constexpr std::size_t nodeAhead = 16;
-    for (std::size_t k = 0, f = 0; k < visit.size(); ++k) {
+    for (std::size_t k = 0; k < visit.size(); ++k) {
         // What a row's visit reads of its node, down to the end of its bin
         // link (a found preset's test of its parent), which may lie on the
         // node's next cache line.
-        if (k + nodeAhead < visit.size())
-            if (const Node* later = taken.nodes[visit[k + nodeAhead]]) {
+        if (k + nodeAhead < visit.size() && !byParentRow(visit[k + nodeAhead]))
+            if (const Node* later = taken.nodes[visit[k + nodeAhead] & ~foundRow]) {
                 __builtin_prefetch(&later->parent);
                 __builtin_prefetch(&later->nodeType);
                 __builtin_prefetch(&later->filterSessionId);
                 __builtin_prefetch(reinterpret_cast<const char*>(&later->binFolder) + sizeof(later->binFolder) - 1);
             }
-        const std::size_t at = visit[k];
+        const std::uint32_t entry = visit[k];
+        const std::size_t at = entry & ~foundRow;
         result.at = at;
-        // A row is found or tested in the tree, never both.
-        if (f < found.size() && found[f] == at) {
-            ++f;
+        if (byParentRow(entry)) {
+            result.kept[at] = 1;
+            (*rowStamps)[at] = stamp;
+            for (std::uint32_t up = taken.ups[at]; !shown[up];) {
+                shown[up] = 1;
+                (*rowStamps)[up] = stamp;
+                const std::uint32_t next = taken.ups[up];
+                // The rest of the way (a root, the bin) in the tree.
+                if (next == Names::noUp) {
+                    stage.ancestorsOf(taken.nodes[up], result);
+                    break;
+                }
+                up = next;
+            }
+        } else if (entry & foundRow) {
             stage.named(taken.nodes[at], result);
         } else {
             stage(taken.nodes[at], result);
@@ -452,7 +487,11 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
     // reached from (a folder's row comes before its content's), then the
     // others; one found in none is looked for in every row.
     bool placed = taken.sortIndexesHoldPositions;
-    std::vector<char> shown = result.kept;
+    if (shown.empty())
+        shown = result.kept;
+    else
+        for (std::size_t at = 0; at < count; ++at)
+            shown[at] |= result.kept[at];
     for (std::size_t k = 0; placed && k < result.ancestorList.size(); ++k) {
         const Node* ancestor = result.ancestorList[k];
         const std::size_t from = result.ancestorFrom[k];
@@ -467,7 +506,7 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
                 shown[at] = placed = true;
     }
     for (std::size_t at = 0; at < count; ++at)
-        if (placed ? shown[at] != 0 : result.holds(at, taken.nodes[at]))
+        if (shown[at] != 0 || (!placed && result.holds(at, taken.nodes[at])))
             indexes->push_back(static_cast<std::int32_t>(at));
     return indexes;
 }
@@ -485,10 +524,12 @@ OrvelFilter::PresetNames OrvelFilter::namesToTake(const PresetList::NodeList& ro
 {
     PresetNames taken;
     taken.nameChanges = Preset::nameChanges();
+    taken.shapeMark = PresetList::ShapeChanges::mark();
     taken.nodes.reserve(rows.size());
     for (const auto& row : rows)
         taken.nodes.push_back(row.get());
     taken.starts.reserve(rows.size() + 1);
+    taken.ups.reserve(rows.size());
     taken.text.reserve(rows.size() * 16);
     return taken;
 }
@@ -496,6 +537,9 @@ OrvelFilter::PresetNames OrvelFilter::namesToTake(const PresetList::NodeList& ro
 bool OrvelFilter::takeNames(PresetNames& taken, std::size_t from, std::size_t to)
 {
     const auto& nodes = taken.nodes;
+    // A row's number, its parent's and a found row's mark share 32 bits.
+    if (to >= 0x80000000u)
+        return false;
     // The nodes and their records lie all over the heap: a node is asked for
     // well ahead, and once it has come, the part of its record a name is
     // read from, still rows ahead of the read.
@@ -522,6 +566,23 @@ bool OrvelFilter::takeNames(PresetNames& taken, std::size_t from, std::size_t to
                                  : nullptr;
         if (!preset)
             taken.treeRows.push_back(static_cast<std::uint32_t>(at));
+        // Its parent's row: the rows come down the tree, so the parent, when
+        // a row, is one of the folders on the way down to this row.
+        auto& path = taken.path;
+        std::uint32_t up = PresetNames::noUp;
+        if (node && PresetList::Node::isNull(node->binFolder) && !PresetList::Node::isNull(node->parent)) {
+            while (!path.empty() &&
+                   (path.back().second.owner_before(node->parent) || node->parent.owner_before(path.back().second)))
+                path.pop_back();
+            if (!path.empty())
+                up = path.back().first;
+        } else {
+            path.clear();
+        }
+        taken.ups.push_back(up);
+        if (node && node->nodeType != NodeType::Root && !node->children.empty())
+            if (std::weak_ptr<const Node> self = node->weak_from_this(); !self.expired())
+                path.emplace_back(static_cast<std::uint32_t>(at), std::move(self));
         if (preset)
             preset->readName([&taken](const std::string& name) {
                 for (const char c : name)
@@ -535,9 +596,49 @@ bool OrvelFilter::takeNames(PresetNames& taken, std::size_t from, std::size_t to
     return true;
 }
 
+void OrvelFilter::keepMarkedRows()
+{
+    if (!marks.ofNames)
+        return;
+    marks.ofNames = false;
+    if (marks.pass == filterSessionId)
+        marks.nodes = std::move(names.nodes);
+    else
+        marks.stamps = {};
+}
+
+bool OrvelFilter::passed(const PresetList::Node& node, std::size_t fromRow) const
+{
+    if (node.filterSessionId == filterSessionId)
+        return true;
+    if (marks.pass != filterSessionId)
+        return false;
+    const auto& rows = marks.ofNames ? names.nodes : marks.nodes;
+    const std::size_t count = std::min(rows.size(), marks.stamps.size());
+    const auto markedAt = [&](std::size_t at) { return rows[at] == &node; };
+    // The rows were numbered by their sortIndex: the node's row is one of
+    // those its sortIndex gives, first those from `fromRow` on.
+    const std::size_t low = node.sortIndex;
+    const std::size_t from = std::min(fromRow, count);
+    for (std::size_t at = from + ((low - from) & 0xFFFF); at < count; at += 0x10000)
+        if (markedAt(at))
+            return marks.stamps[at] == marks.pass;
+    for (std::size_t at = low; at < from; at += 0x10000)
+        if (markedAt(at))
+            return marks.stamps[at] == marks.pass;
+    // Renumbered since: looked for in every row.
+    if (PresetList::ShapeChanges::changedSince(marks.shapeMark))
+        for (std::size_t at = 0; at < count; ++at)
+            if (markedAt(at))
+                return marks.stamps[at] == marks.pass;
+    return false;
+}
+
 void OrvelFilter::namesTakenAre(PresetNames&& taken)
 {
     taken.starts.push_back(static_cast<std::uint32_t>(taken.text.size()));
+    taken.path = {};
+    keepMarkedRows();
     names = std::move(taken);
     namesTaken = true;
     lastNamed.reset();
@@ -577,6 +678,7 @@ bool OrvelFilter::beginTakingNames(const PresetList::NodeList& rows)
     // The names taken are of other rows: they are let go.
     namesTaken = false;
     lastNamed.reset();
+    keepMarkedRows();
     names = PresetNames{};
     ahead.emplace();
     ahead->shapeMark = PresetList::ShapeChanges::mark();
@@ -637,7 +739,20 @@ void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
     // stand (a zero byte in the pattern could match across two names).
     if (!hasTypes && !hasEngines && getStringPattern().find('\0') == std::string::npos)
         if (const PresetNames* taken = presetNames(rows)) {
-            setFilterIndexes(searchTakenNames(*taken, getStringPattern(), filterSessionId, lastNamed));
+            // The found rows are marked by row while their parents and
+            // numbers are those taken.
+            const bool byRow =
+                taken->sortIndexesHoldPositions && !PresetList::ShapeChanges::changedSince(taken->shapeMark);
+            if (byRow) {
+                marks.pass = filterSessionId;
+                marks.shapeMark = taken->shapeMark;
+                marks.ofNames = true;
+                marks.nodes = {};
+                if (marks.stamps.size() != taken->nodes.size())
+                    marks.stamps.assign(taken->nodes.size(), -1);
+            }
+            setFilterIndexes(searchTakenNames(*taken, getStringPattern(), filterSessionId, lastNamed,
+                                              byRow ? &marks.stamps : nullptr));
             return;
         }
     lastNamed.reset();

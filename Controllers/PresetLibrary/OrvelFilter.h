@@ -4,9 +4,11 @@
 #include "DataManager/PresetList/PresetList.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // Nodes of the library tree, compared by identity. The tree owns them; a set
@@ -16,7 +18,9 @@ using LibraryNodeSet = std::unordered_set<PresetList::Node*>;
 // The three stages of a library filter pass. Each keeps what passes of
 // `nodes` and adds the ancestors its rule names; a `stamp` that is not
 // negative is written into the `filterSessionId` of the nodes the rule marks,
-// so that a folder's counter can tell which of its children passed.
+// so that a folder's counter can tell which of its children passed (a pass
+// of the filter below may keep the marks of rows it found by their name
+// itself: OrvelFilter::passed tells both).
 //
 // Rows of those models, with their ancestors; a stamp marks each such row,
 // its children and their children.
@@ -40,6 +44,10 @@ public:
     // flat rows) whose node passes; none when no criterion is set.
     void updateFilterIndexes(const PresetList::NodeList& rows);
     std::int32_t getFilterSessionId() const { return filterSessionId; }
+    // Whether the last pass marked `node` (a folder's counter counts its
+    // children so marked). `fromRow`: a row of the rows passed at or before
+    // the node's, when known (a folder's own row for its children).
+    bool passed(const PresetList::Node& node, std::size_t fromRow = 0) const;
 
     // Names taken ahead of a search, a slice at a time, so that the first
     // letter typed into a large library does not wait for all of them.
@@ -69,6 +77,16 @@ private:
         std::string text;
         // Whether each row's sortIndex held its position's low 16 bits then.
         bool sortIndexesHoldPositions = true;
+        // The row of each row's parent, or `noUp` (a node in the bin, one
+        // whose parent is not a row): while the tree's shape has not changed
+        // since `shapeMark`, a pass adds a found preset's ancestors from its
+        // parent's row without reading the preset's node.
+        std::uint64_t shapeMark = 0;
+        std::vector<std::uint32_t> ups;
+        // The rows of the folders on the way down to the last row taken,
+        // with a link to each folder to compare its children's parent with.
+        std::vector<std::pair<std::uint32_t, std::weak_ptr<const PresetList::Node>>> path;
+        static constexpr std::uint32_t noUp = 0xFFFFFFFF;
     };
     // The names of `rows`, taken again when they may have changed; none when
     // they do not fit the offsets.
@@ -98,7 +116,22 @@ private:
         std::vector<std::uint32_t> rows;
     };
 
+    // The marks of the rows a pass found by their taken name, by row (the
+    // nodes of those rows are not written), for the pass `pass`; the rows are
+    // the names' nodes while `ofNames`, else kept here when the names were
+    // let go after that pass.
+    struct RowMarks {
+        std::int32_t pass = -1;
+        std::uint64_t shapeMark = 0;
+        std::vector<std::int32_t> stamps;
+        bool ofNames = false;
+        std::vector<PresetList::Node*> nodes;
+    };
+    // Keeps the rows of the last pass's marks before the names are let go.
+    void keepMarkedRows();
+
     std::int32_t filterSessionId = 0;
+    RowMarks marks;
     PresetNames names;
     bool namesTaken = false;
     // Kept only while the names taken stand and each pass searches them.

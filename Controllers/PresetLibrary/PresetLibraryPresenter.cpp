@@ -575,9 +575,8 @@ int PresetLibraryPresenter::getCounter(int index) const
         return -1;
     if (!filter->isActive() && !filter->isSearchActive())
         return static_cast<int>(node->children.size());
-    const auto session = filter->getFilterSessionId();
     return static_cast<int>(std::count_if(node->children.begin(), node->children.end(), [&](const NodePtr& child) {
-        return child && child->filterSessionId == session;
+        return child && filter->passed(*child, static_cast<std::size_t>(index));
     }));
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -76,7 +77,7 @@ struct Library {
     {
         int passed = 0;
         for (const auto& child : folder->children)
-            passed += child->filterSessionId == filter.getFilterSessionId();
+            passed += filter.passed(*child);
         return passed;
     }
 
@@ -285,6 +286,81 @@ TEST(OrvelFilter, AKeptFilterSearchesAsANewOneDoes)
                 << step.what << (numbered ? ", rows numbered" : "");
         }
     }
+}
+
+// A search over names taken keeps the marks of the rows it finds by row, and
+// reaches their ancestors through the parents taken with the names: after
+// each change between two passes, what a kept filter shows and counts must be
+// what the search over the tree as it stands gives, and the counts of a pass
+// stand when the names are let go for other rows before the next.
+TEST(OrvelFilter, MarksKeptByRowFollowEveryChangeBetweenPasses)
+{
+    struct Step {
+        const char* what;
+        std::function<void(Library&)> change;
+        std::string pattern;
+    };
+    const auto none = [](Library&) {};
+    const std::vector<Step> steps{
+        {"a first pattern", none, "caf"},
+        // The rows come in the same order, but "Caf\xC3\xA9" is no longer U's.
+        {"a folder's last preset moved to just after the folder",
+         [](Library& l) {
+             const NodePtr moved = l.byName["Caf\xC3\xA9"];
+             l.U->remove(moved);
+             l.P->addChild(moved, 1);
+         },
+         "caf"},
+        {"moved back",
+         [](Library& l) {
+             const NodePtr moved = l.byName["Caf\xC3\xA9"];
+             l.P->remove(moved);
+             l.U->addChild(moved);
+         },
+         "caf"},
+        {"a preset renamed to match", [](Library& l) { l.byName["cd"]->setName("Cafe"); }, "caf"},
+        {"a preset deleted", [](Library& l) { l.byName["xAbY"]->setDeleted(true); }, "a"},
+        {"a preset added", [](Library& l) { l.U->addChild(l.preset("Cabaret", DC::Osmuth, 0)); }, "a"},
+        {"a preset removed", [](Library& l) { l.U->remove(l.byName["Cafe"]); }, "a"},
+        {"a folder folded", [](Library& l) { l.U->isFolded = true; }, "a"},
+    };
+    Library library;
+    library.numberRows = true;
+    OrvelFilter kept;
+    const auto counts = [&](const std::function<bool(const PresetList::Node&)>& passed) {
+        std::vector<int> counted;
+        for (const NodePtr& folder : {library.P, library.U, library.Q})
+            counted.push_back(static_cast<int>(std::count_if(folder->children.begin(), folder->children.end(),
+                                                             [&](const NodePtr& c) { return passed(*c); })));
+        return counted;
+    };
+    int stamp = 1000;
+    for (const Step& step : steps) {
+        step.change(library);
+        kept.setNamePattern(step.pattern);
+        const auto shown = passing(library, kept);
+        const auto counted = counts([&](const PresetList::Node& n) { return kept.passed(n); });
+        // The search over the tree, stamping its own number.
+        const auto rows = library.rows();
+        LibraryNodeSet all;
+        for (const auto& row : rows)
+            all.insert(row.get());
+        const LibraryNodeSet found = searchFilter(step.pattern, all, ++stamp);
+        Names expected;
+        for (const auto& row : rows)
+            if (found.count(row.get()))
+                expected.push_back(library.labels.at(row.get()));
+        EXPECT_EQ(shown, expected) << step.what;
+        EXPECT_EQ(counted, counts([&](const PresetList::Node& n) { return n.filterSessionId == stamp; })) << step.what;
+    }
+    // A preset added after the last pass: the names are let go for the new
+    // rows before the counts are asked.
+    kept.setNamePattern("a");
+    passing(library, kept);
+    const auto counted = counts([&](const PresetList::Node& n) { return kept.passed(n); });
+    library.Q->addChild(library.preset("Zed", DC::Parrow, 0));
+    ASSERT_TRUE(kept.beginTakingNames(library.rows()));
+    EXPECT_EQ(counts([&](const PresetList::Node& n) { return kept.passed(n); }), counted);
 }
 
 // Names taken ahead of a search, a few rows at a time, answer a search as
