@@ -96,6 +96,10 @@ public:
     void pauseLiistener();
     void resumeListener();
     void drop();
+    // The pedals the view shows now (all, until it says). A lamp of a pedal
+    // out of sight blinks without a word to the main thread: its newest
+    // state is kept, and handed on when the pedal comes into sight.
+    void setPedalsInSight(const std::vector<DevicePtr>& devices);
 
     // ---- the control-change path
     // Where the pedals' editor models come from: by default the editor
@@ -144,6 +148,9 @@ private:
     bool filteredOut(const DevicePtr& device) const;
     int indexOf(const DevicePtr& device) const;
     void hookUpLeds(const std::vector<DevicePtr>& devices);
+    // From a blinker's thread: true when the pedal is out of sight, the
+    // lamp's state then kept instead of shown.
+    bool keepLampOutOfSight(const DevicePtr& device, const std::string& led, std::int32_t value);
     // The device's value of a control, mapped to the control's side when an
     // editor control of that name exists.
     std::int32_t toControlValue(const DevicePtr& device, const std::string& name, std::int32_t value) const;
@@ -157,6 +164,12 @@ private:
     bool closed_ = false;
     // The blinkers given a state switcher, to clear at close.
     std::vector<std::weak_ptr<LEDBlincker>> hookedBlinkers_;
+    // The pedals in sight (every one while `allInSight_`) and the newest
+    // state of each lamp blinking out of sight, by pedal, then lamp.
+    std::mutex sightMutex_;
+    bool allInSight_ = true;
+    std::vector<std::weak_ptr<DC::Pedal>> inSight_;
+    std::map<std::weak_ptr<DC::Pedal>, Values, std::owner_less<>> lampsOutOfSight_;
     // What the state switchers reach; cleared at close.
     std::shared_ptr<CentralPedalPanelInterractor*> self_ = std::make_shared<CentralPedalPanelInterractor*>(this);
 

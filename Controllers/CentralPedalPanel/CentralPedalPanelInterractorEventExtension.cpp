@@ -6,6 +6,7 @@
 #include "Profiles/ModelProfile.h"
 #include "Utils/ThreadPool.h"
 
+#include <algorithm>
 #include <string>
 
 using DC::Events::Delivery;
@@ -88,11 +89,15 @@ void CentralPedalPanelInterractor::hookUpLeds(const std::vector<DevicePtr>& devi
         const auto blinker = device->getLEDBlincker();
         if (!blinker || blinker->isStateSwitcherSet())
             continue;
-        // Holds neither the pedal nor the panel: each switch is posted to
-        // the main thread, where both are looked up again.
+        // Holds neither the pedal nor the panel: each switch of a pedal in
+        // sight is posted to the main thread, where both are looked up again.
+        // The panel outlives a call: its close clears the switcher first.
         blinker->setStateSwitcher(
             [panel = std::weak_ptr<CentralPedalPanelInterractor*>(self_),
              pedal = std::weak_ptr<DC::Pedal>(device)](const std::string& led, std::int32_t value) {
+                if (const auto holder = panel.lock(); holder && *holder)
+                    if (const auto target = pedal.lock(); target && (*holder)->keepLampOutOfSight(target, led, value))
+                        return;
                 performOnMainThread([panel, pedal, led, value] {
                     const auto holder = panel.lock();
                     const auto target = pedal.lock();
@@ -106,6 +111,53 @@ void CentralPedalPanelInterractor::hookUpLeds(const std::vector<DevicePtr>& devi
             });
         blinker->startBlinckerTread();
         hookedBlinkers_.push_back(blinker);
+    }
+}
+
+bool CentralPedalPanelInterractor::keepLampOutOfSight(const DevicePtr& device, const std::string& led,
+                                                      std::int32_t value)
+{
+    std::lock_guard lock(sightMutex_);
+    const bool seen =
+        allInSight_ || std::any_of(inSight_.begin(), inSight_.end(), [&](const auto& p) { return p.lock() == device; });
+    if (seen) {
+        // A state kept from before is older than this one, shown now.
+        if (const auto kept = lampsOutOfSight_.find(device); kept != lampsOutOfSight_.end())
+            kept->second.erase(led);
+        return false;
+    }
+    lampsOutOfSight_[device][led] = value;
+    return true;
+}
+
+void CentralPedalPanelInterractor::setPedalsInSight(const std::vector<DevicePtr>& devices)
+{
+    std::vector<std::pair<DevicePtr, Values>> shown;
+    {
+        std::lock_guard lock(sightMutex_);
+        allInSight_ = false;
+        inSight_.assign(devices.begin(), devices.end());
+        for (auto it = lampsOutOfSight_.begin(); it != lampsOutOfSight_.end();) {
+            const auto device = it->first.lock();
+            if (!device) {
+                it = lampsOutOfSight_.erase(it);
+                continue;
+            }
+            if (std::find(devices.begin(), devices.end(), device) == devices.end()) {
+                ++it;
+                continue;
+            }
+            shown.emplace_back(device, std::move(it->second));
+            it = lampsOutOfSight_.erase(it);
+        }
+    }
+    // Handed on here, under no lock, before any switch the blinkers post from now.
+    for (const auto& [device, lamps] : shown) {
+        const int index = indexOf(device);
+        if (index < 0 || !presenter_)
+            continue;
+        for (const auto& [led, value] : lamps)
+            presenter_->receiveParameterUpdate(led, value, index, false);
     }
 }
 

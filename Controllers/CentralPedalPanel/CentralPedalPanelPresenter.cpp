@@ -116,6 +116,16 @@ void CentralPedalPanelPresenter::pedalSelectedByUser(int index)
     selectedIndex = index;
 }
 
+void CentralPedalPanelPresenter::pedalsInSight(const std::vector<int>& indices)
+{
+    std::vector<DevicePtr> shown;
+    for (const int index : indices)
+        if (index >= 0 && index < static_cast<int>(devices.size()))
+            shown.push_back(devices[static_cast<std::size_t>(index)]);
+    if (interractor)
+        interractor->setPedalsInSight(shown);
+}
+
 void CentralPedalPanelPresenter::setPresentationStyle(CentralPanelPresentationStyle style)
 {
     presentationStyle = style;

@@ -73,6 +73,8 @@ public:
     void startEditControl();
     void endEditControl();
     void drop();
+    // The places, in the view's list, of the pedals the view shows now.
+    void pedalsInSight(const std::vector<int>& indices);
 
     // The place of the device in the view's list; -1 when it is not there.
     int indexOf(const DevicePtr& device) const override;

@@ -106,6 +106,97 @@ TEST(CentralPedalPanelEvents, LedBlinksOfAPedalGoToItsPlace)
     hardware->mLEDBlincker->stopBlinckerTread();
 }
 
+// A blinker whose phases the test opens one at a time: each wait holds the
+// blink thread until it is opened.
+struct GatedBlinker {
+    explicit GatedBlinker(DC::DeviceType type) : blinker(std::make_shared<LEDBlincker>(type))
+    {
+        blinker->setWaitForTesting([this](std::chrono::milliseconds) {
+            std::unique_lock lock(mutex);
+            ++waits;
+            changed.notify_all();
+            changed.wait(lock, [this] { return ended || opened >= waits; });
+        });
+    }
+    ~GatedBlinker()
+    {
+        {
+            std::lock_guard lock(mutex);
+            ended = true;
+        }
+        changed.notify_all();
+        blinker->stopBlinckerTread();
+    }
+    // Lets the thread hand out the next state and waits until it waits again.
+    bool step()
+    {
+        std::unique_lock lock(mutex);
+        const int next = ++opened + 1;
+        changed.notify_all();
+        return changed.wait_for(lock, 10s, [&] { return waits >= next; });
+    }
+    bool waiting(int count)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 10s, [&] { return waits >= count; });
+    }
+
+    std::shared_ptr<LEDBlincker> blinker;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int waits = 0, opened = 0;
+    bool ended = false;
+};
+
+// A lamp of a pedal the view does not show blinks without posting to the
+// main thread; its newest state is shown as soon as the pedal comes into sight.
+TEST(CentralPedalPanelEvents, ALampOutOfSightPostsNothingAndShowsItsStateInSight)
+{
+    Rig rig;
+    GatedBlinker shownLamp(DC::Parrow), hiddenLamp(DC::Parrow);
+    std::vector<std::shared_ptr<Pedal>> pedals;
+    for (const auto* name : {"shown", "hidden"}) {
+        auto pedal = std::make_shared<Pedal>(DC::Parrow);
+        pedal->setSharedPtr(pedal);
+        pedal->setName(name);
+        pedal->setSerialNumber(name);
+        pedal->connected = true;
+        pedal->mCreationDate = static_cast<std::int64_t>(pedals.size()) + 1;
+        pedal->mLEDBlincker = (pedals.empty() ? shownLamp : hiddenLamp).blinker;
+        pedals.push_back(pedal);
+        rig.devices.push_back(pedal);
+    }
+    for (const auto& pedal : pedals)
+        rig.manager().addDeviceToList(pedal->getName(), pedal);
+    // Until the view says, every pedal is in sight: both first states arrive.
+    ASSERT_TRUE(rig.pumpUntil([&] { return rig.output.has("param:0:C_LED=0") && rig.output.has("param:1:C_LED=0"); }));
+    ASSERT_TRUE(shownLamp.waiting(1) && hiddenLamp.waiting(1));
+
+    rig.presenter->pedalsInSight({0});
+    ASSERT_TRUE(rig.flush());
+    rig.output.clear();
+    // On, off, on: nothing is posted for the pedal out of sight.
+    for (int blink = 0; blink < 3; ++blink)
+        ASSERT_TRUE(hiddenLamp.step());
+    EXPECT_EQ(rig.main.pending(), 0u);
+    // The one in sight still blinks on the main thread.
+    ASSERT_TRUE(shownLamp.step());
+    ASSERT_TRUE(rig.pumpUntil([&] { return rig.output.has("param:0:C_LED=8"); }));
+    ASSERT_TRUE(rig.flush());
+    EXPECT_FALSE(rig.output.hasPrefix("param:1:"));
+
+    // In sight again: its newest state at once, without waiting for a blink.
+    rig.output.clear();
+    rig.presenter->pedalsInSight({0, 1});
+    EXPECT_EQ(rig.output.taken(), std::vector<std::string>{"param:1:C_LED=8"});
+    // Told again, nothing kept is shown twice; the next blink is posted as before.
+    rig.presenter->pedalsInSight({1, 0});
+    EXPECT_EQ(rig.output.taken().size(), 1u);
+    ASSERT_TRUE(hiddenLamp.step());
+    ASSERT_TRUE(rig.pumpUntil([&] { return rig.output.has("param:1:C_LED=0"); }));
+    rig.interactor->close();
+}
+
 TEST(CentralPedalPanelClose, TheOutputThreadIsAnEngineThreadUntilTheClose)
 {
     const auto listed = [] {

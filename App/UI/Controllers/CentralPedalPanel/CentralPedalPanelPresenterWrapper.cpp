@@ -92,6 +92,12 @@ void CentralPedalPanelPresenterWrapper::multiPresentationStyleClick()
         mPresenter->multiPresentationStyleClick();
 }
 
+void CentralPedalPanelPresenterWrapper::pedalsInSight(const std::vector<int>& indices)
+{
+    if (mPresenter)
+        mPresenter->pedalsInSight(indices);
+}
+
 void CentralPedalPanelPresenterWrapper::sendParameterChange(const QString& id, std::int32_t value, const QString& esn)
 {
     if (mPresenter)

@@ -59,6 +59,8 @@ public:
     void pedalSelectedByUser(std::int32_t index) override;
     void singlePresentationStyleClick();
     void multiPresentationStyleClick();
+    // The panel's places of the pedals the board shows now.
+    void pedalsInSight(const std::vector<int>& indices);
     // From the parameter queue's worker.
     void sendParameterChange(const QString& id, std::int32_t value, const QString& esn);
     void startEditControl();

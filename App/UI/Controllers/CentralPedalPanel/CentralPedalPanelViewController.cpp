@@ -274,6 +274,12 @@ void CentralPedalPanelViewController::pedalSelected(int index)
         adapter->selectPedal(index);
 }
 
+void CentralPedalPanelViewController::pedalsInSight(const std::vector<int>& indices)
+{
+    if (presenter)
+        presenter->pedalsInSight(indices);
+}
+
 void CentralPedalPanelViewController::singlePedalButtonClicked()
 {
     if (presenter)

@@ -79,6 +79,7 @@ public:
     bool performDragOperation(const QMimeData*) override { return true; }
     void concludeDragOperation(const QMimeData* data) override;
     void pedalSelected(int index) override;
+    void pedalsInSight(const std::vector<int>& indices) override;
 
     // ---- PedalPresentationViewDelegate: nothing while the 3D view is used.
     void pedalSelectedByPedalPresentationView(int index) override { userSelectedPedal(index); }

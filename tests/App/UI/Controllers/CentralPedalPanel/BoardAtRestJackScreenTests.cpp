@@ -1,8 +1,9 @@
 // The main window as the application builds it, on the engine over a JACK
 // server of the test's own against four simulated pedals that nobody
 // touches: once they have settled, the engine keeps polling them, but the
-// board draws no frame and no unchanged state is announced, though the
-// Parrow's tempo lamp, beside the view, keeps blinking.
+// board draws no frame and no unchanged state is announced, and the
+// Parrow's tempo lamp, beside the view, blinks without reaching the board;
+// brought into sight, the Parrow shows its lamp blinking.
 
 #include "App/UI/Controllers/CentralPedalPanel/3D/Scene3DSupport.h"
 #include "e2e/MainWindowJackSupport.h"
@@ -82,7 +83,8 @@ TEST(BoardAtRestOnJack, PedalsLeftAloneDrawNoFrameAndAnnounceNoStateThoughALampO
 
     // Reading the presets and selecting one move the board; then the
     // pedals are left alone. A stretch in which each pedal was polled eight
-    // times over shows what the board does at rest: nothing.
+    // times over shows what the board does at rest: nothing, the lamp out of
+    // sight left as it was.
     struct Mark {
         std::vector<int> passes;
         int frames = 0;
@@ -120,7 +122,7 @@ TEST(BoardAtRestOnJack, PedalsLeftAloneDrawNoFrameAndAnnounceNoStateThoughALampO
             framesInStretch = last.frames - start.frames;
             announcedInStretch = last.announced - start.announced;
             blinksInStretch = last.blinks - start.blinks;
-            if (framesInStretch == 0 && announcedInStretch == 0 && blinksInStretch >= 2)
+            if (framesInStretch == 0 && announcedInStretch == 0 && blinksInStretch == 0)
                 return true;
             start = last;
             return false;
@@ -140,6 +142,27 @@ TEST(BoardAtRestOnJack, PedalsLeftAloneDrawNoFrameAndAnnounceNoStateThoughALampO
     EXPECT_TRUE(QGuiApplication::primaryScreen()
                     ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                     .save(folder.filePath(QStringLiteral("BoardAtRestWithThreePedals.png"))));
+
+    // The Parrow made current: the board turns to it, and its lamp blinks there.
+    app->manager->setCurrentDevice(app->manager->getDevice(tapSerial));
+    const auto inSight = [&] {
+        return !G3D::FrameChanges::coverage(*lamp, *board->currentCamera(), board->engine()->screenSize().toSize())
+                    .isEmpty();
+    };
+    ASSERT_TRUE(app->pumpUntil([&] { return !board->engine()->isMoving() && inSight(); }, 240s))
+        << "the board did not turn to the Parrow";
+    lampValue = lamp->getCurrentValue();
+    const int before = blinks;
+    EXPECT_TRUE(app->pumpUntil(
+        [&] {
+            if (lamp->getCurrentValue() != lampValue) {
+                lampValue = lamp->getCurrentValue();
+                ++blinks;
+            }
+            return blinks >= before + 2;
+        },
+        240s))
+        << "the Parrow's lamp did not blink once the Parrow was shown";
 
     for (const auto& pedal : pedals)
         pedal->setPollingPassProbe({});

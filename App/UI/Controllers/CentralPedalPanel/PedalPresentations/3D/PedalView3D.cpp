@@ -208,6 +208,16 @@ void PedalView3D::pedalSelected(int pedalIndex)
         receiver->pedalSelected(panelIndex(pedalIndex));
 }
 
+void PedalView3D::pedalsInSight(const std::vector<int>& pedalIndices)
+{
+    std::vector<int> places;
+    for (const int index : pedalIndices)
+        if (const int place = panelIndex(index); place >= 0)
+            places.push_back(place);
+    if (auto* receiver = delegate())
+        receiver->pedalsInSight(places);
+}
+
 void PedalView3D::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!carriesDropFormat(event->mimeData())) {

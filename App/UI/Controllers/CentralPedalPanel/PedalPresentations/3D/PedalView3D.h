@@ -26,6 +26,8 @@ public:
     virtual bool performDragOperation(const QMimeData* data) = 0;
     virtual void concludeDragOperation(const QMimeData* data) = 0;
     virtual void pedalSelected(int index) = 0;
+    // The panel's places of the pedals the board now shows.
+    virtual void pedalsInSight(const std::vector<int>& indices) { (void)indices; }
 };
 
 // The central panel's 3D presentation: the pedal board, the panel's pedal
@@ -70,6 +72,7 @@ public:
     void endEditControl() override;
     void controlChangeValue(const QString& id, int pedalIndex, qint64 value) override;
     void pedalSelected(int pedalIndex) override;
+    void pedalsInSight(const std::vector<int>& pedalIndices) override;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -73,6 +73,7 @@ public:
     bool prepareForDragOperation(const QMimeData*) override { return true; }
     bool performDragOperation(const QMimeData*) override { return true; }
     void concludeDragOperation(const QMimeData*) override { reports.push_back({"dropped", {}, -1, 0}); }
+    void pedalsInSight(const std::vector<int>& indices) override { sights.push_back(indices); }
 
     std::vector<Report> values() const
     {
@@ -83,6 +84,7 @@ public:
         return only;
     }
     std::vector<Report> reports;
+    std::vector<std::vector<int>> sights;
 };
 
 bool pumpUntil(const std::function<bool()>& done, int limitMs = 90000)
@@ -857,6 +859,40 @@ TEST_F(Board, PresentationViewSelectsAndKeepsItsStoredState)
     EXPECT_EQ(depthOf(2), 55);
     EXPECT_EQ(dryOf(2), 3);
     EXPECT_EQ(board->getSelectedIndex(), 0);
+}
+
+// Last of the board's tests, so that the pictures above are drawn as they
+// were: what it leaves in the process-wide libraries shifts some of their
+// pixels by a level or two. The board tells which pedals its camera shows,
+// when that changes: in the one-pedal view the selected one (every one
+// while the camera travels), in the all-pedals view all of them.
+TEST_F(Board, TellsThePedalsInSight)
+{
+    using Sight = std::vector<int>;
+    auto& b = open();
+    b.reloadData({halvorn(1), halvorn(2), halvorn(3)});
+    tickAt(100);
+    ASSERT_FALSE(recorder.sights.empty());
+    EXPECT_EQ(recorder.sights.back(), Sight{0});
+    b.selectPedal(2, true);
+    tickAt(100.1);
+    EXPECT_EQ(recorder.sights.back(), (Sight{0, 1, 2}));
+    tickAt(100.5);
+    EXPECT_EQ(recorder.sights.back(), Sight{2});
+    const auto told = recorder.sights.size();
+    b.updateValues();
+    EXPECT_EQ(recorder.sights.size(), told) << "told again unchanged";
+    // Those not told are indeed out of the view.
+    const QRectF view(QPointF(), QSizeF(b.metalView()->size()));
+    for (int index : {0, 1})
+        EXPECT_FALSE(boxOf(*b.pedalList()[index]).intersects(view)) << index;
+
+    // As the presentation view changes the style: the pedals built again, the selection kept.
+    b.setPresentationStyle(PedalPresentationStyle::allPedals);
+    b.reloadData({halvorn(1), halvorn(2), halvorn(3)});
+    b.selectPedal(2, false);
+    tickAt(101);
+    EXPECT_EQ(recorder.sights.back(), (Sight{0, 1, 2}));
 }
 
 namespace {

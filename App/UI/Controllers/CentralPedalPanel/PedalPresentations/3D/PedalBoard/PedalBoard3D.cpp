@@ -205,6 +205,63 @@ void PedalBoard3D::updateValues()
         }
     fitTopImages();
     engineCommit();
+    reportPedalsInSight();
+}
+
+std::vector<int> PedalBoard3D::pedalsInSightNow() const
+{
+    std::vector<int> shown;
+    const auto camera = currentCamera();
+    const double width = camera ? camera->screenSize().width() : 0;
+    const double height = camera ? camera->screenSize().height() : 0;
+    const bool everything = !camera || !(width > 0) || !(height > 0) || selectionMoving_ || scrollMoving_;
+    // A twentieth of the drawable's size more on each side: a lamp at the
+    // very edge of a body still counts.
+    const double mx = width / 20, my = height / 20;
+    for (int i = 0; i < pedalList_.size(); ++i) {
+        const auto& pedal = pedalList_[i];
+        if (!pedal)
+            continue;
+        if (everything) {
+            shown.push_back(i);
+            continue;
+        }
+        const auto corners = pedal->getWorldPoint(*camera);
+        if (corners.size() < 8) {
+            shown.push_back(i);
+            continue;
+        }
+        double left = corners[0].x(), right = left, bottom = corners[0].y(), top = bottom;
+        for (const auto& corner : corners) {
+            left = std::min(left, corner.x());
+            right = std::max(right, corner.x());
+            bottom = std::min(bottom, corner.y());
+            top = std::max(top, corner.y());
+        }
+        // A corner behind the camera projects anywhere: counted as shown.
+        const bool finite = std::isfinite(left) && std::isfinite(right) && std::isfinite(bottom) && std::isfinite(top);
+        if (!finite || (right >= -mx && left <= width + mx && top >= -my && bottom <= height + my))
+            shown.push_back(i);
+    }
+    return shown;
+}
+
+void PedalBoard3D::reportPedalsInSight()
+{
+    auto shown = pedalsInSightNow();
+    if (reportedSight_ && *reportedSight_ == shown)
+        return;
+    reportedSight_ = shown;
+    if (auto* receiver = delegate())
+        receiver->pedalsInSight(shown);
+}
+
+void PedalBoard3D::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Once the output view has its new size, and the camera with it.
+    QMetaObject::invokeMethod(
+        this, [this] { reportPedalsInSight(); }, Qt::QueuedConnection);
 }
 
 void PedalBoard3D::fitTopImages() const
@@ -284,6 +341,9 @@ void PedalBoard3D::reloadData(const QList<Pedal3DPtr>& pedals)
     if (pedals.isEmpty())
         scene->updateSelectedRectanglePosition({-1000, 0, 0});
     updateCameraViewPort();
+    // The places are new: told afresh.
+    reportedSight_.reset();
+    reportPedalsInSight();
 }
 
 void PedalBoard3D::removeOldObjects()
@@ -468,6 +528,7 @@ void PedalBoard3D::calculateCameraViewPort()
         cameraSettings.zPos = p.z;
         if (engine_)
             engine_->commit();
+        reportPedalsInSight();
     }
 }
 

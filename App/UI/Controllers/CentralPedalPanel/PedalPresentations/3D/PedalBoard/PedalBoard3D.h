@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace G3D {
 class Camera;
@@ -32,6 +33,8 @@ public:
     virtual void endEditControl() = 0;
     virtual void controlChangeValue(const QString& id, int pedalIndex, qint64 value) = 0;
     virtual void pedalSelected(int pedalIndex) = 0;
+    // The board's pedals the camera now shows, in board order; told when it changes.
+    virtual void pedalsInSight(const std::vector<int>& pedalIndices) { (void)pedalIndices; }
 };
 
 // The user's pedals as a row of 3D models: the engine and its view, the
@@ -105,6 +108,9 @@ public:
 
     // The per-frame viewport step.
     void calculateCameraViewPort();
+    // The pedals whose bodies meet the drawable (with a small margin), in
+    // board order; every pedal while the camera moves or before it is placed.
+    std::vector<int> pedalsInSightNow() const;
 
     const QList<Pedal3DPtr>& pedalList() const { return pedalList_; }
     bool is3DAvailable() const { return is3DAvailable_; }
@@ -153,6 +159,14 @@ private:
     int reportedIndex() const { return interactedPedalIndex.value_or(-1); }
     void report(const QString& id, qint64 value);
     void updateDebugLight();
+    // Tells the delegate the pedals in sight when they are not those told last.
+    void reportPedalsInSight();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::optional<std::vector<int>> reportedSight_;
 
     WeakDelegate<PedalBoard3DDelegate> delegate_;
     Clock clock_;
