@@ -160,21 +160,22 @@ void Preset::updateParameters(const Values& values)
     ignoringErrors([&] {
         switch (groupOf(deviceType)) {
         case Group::Kavrinth:
-            JSON_Parser::updateValuesInJsonLegacy(jsonParameters, values);
+            editDocumentLocked([&](std::string& text) { JSON_Parser::updateValuesInJsonLegacy(text, values); });
             // A new effect type changes the preset's engine with its
             // document: its badge, its library record and the filters
             // follow what the preset now plays.
-            if (const auto effect = kavrinthEffectType(jsonParameters))
+            if (const auto effect = kavrinthEffectType(documentLocked()))
                 engine = *effect;
             break;
         case Group::Compact:
-            JSON_Parser::updateValuesInJsonByDeviceType(jsonParameters, values, type);
+            editDocumentLocked(
+                [&](std::string& text) { JSON_Parser::updateValuesInJsonByDeviceType(text, values, type); });
             break;
         case Group::JQ:
-            JSON_Parser::updateValuesInJsonV3(jsonParameters, values, type);
+            editDocumentLocked([&](std::string& text) { JSON_Parser::updateValuesInJsonV3(text, values, type); });
             break;
         case Group::Other:
-            JSON_Parser::updateValuesInJson(jsonParameters, values);
+            editDocumentLocked([&](std::string& text) { JSON_Parser::updateValuesInJson(text, values); });
             break;
         }
     });
@@ -187,14 +188,17 @@ void Preset::updateExpressionList(const Expressions& expressions)
     ignoringErrors([&] {
         switch (groupOf(deviceType)) {
         case Group::Kavrinth:
-            JSON_Parser::updateExpressionListInJsonLegacy(jsonParameters, expressions,
-                                                          static_cast<DC::DeviceType>(deviceType));
+            editDocumentLocked([&](std::string& text) {
+                JSON_Parser::updateExpressionListInJsonLegacy(text, expressions,
+                                                              static_cast<DC::DeviceType>(deviceType));
+            });
             break;
         case Group::JQ:
-            JSON_Parser::updateExpressionListInJsonJQ(jsonParameters, expressions);
+            editDocumentLocked(
+                [&](std::string& text) { JSON_Parser::updateExpressionListInJsonJQ(text, expressions); });
             break;
         default:
-            JSON_Parser::updateExpressionListInJson(jsonParameters, expressions);
+            editDocumentLocked([&](std::string& text) { JSON_Parser::updateExpressionListInJson(text, expressions); });
             break;
         }
     });
@@ -205,10 +209,12 @@ void Preset::updateExpressionListCopy(const Expressions& expressions)
     settleDocumentLocked();
     ignoringErrors([&] {
         if (groupOf(deviceType) == Group::Kavrinth)
-            JSON_Parser::updateExpressionListInJsonLegacy(jsonParameters, expressions,
-                                                          static_cast<DC::DeviceType>(deviceType));
+            editDocumentLocked([&](std::string& text) {
+                JSON_Parser::updateExpressionListInJsonLegacy(text, expressions,
+                                                              static_cast<DC::DeviceType>(deviceType));
+            });
         else
-            JSON_Parser::updateExpressionListInJson(jsonParameters, expressions);
+            editDocumentLocked([&](std::string& text) { JSON_Parser::updateExpressionListInJson(text, expressions); });
     });
 }
 
@@ -218,7 +224,9 @@ void Preset::updateImpulses(const std::string& first, const std::string& second)
     settleDocumentLocked();
     if (!DC::profileOf(static_cast<DC::DeviceType>(deviceType)).presets.impulses)
         return;
-    ignoringErrors([&] { JSON_Parser::updateImpulsesInJson(jsonParameters, first, second); });
+    ignoringErrors([&] {
+        editDocumentLocked([&](std::string& text) { JSON_Parser::updateImpulsesInJson(text, first, second); });
+    });
 }
 
 void Preset::updateAssignement(std::int32_t slot, std::int32_t parameterNumber)
@@ -226,7 +234,9 @@ void Preset::updateAssignement(std::int32_t slot, std::int32_t parameterNumber)
     std::lock_guard lock(mutex);
     settleDocumentLocked();
     ignoringErrors([&] {
-        JSON_Parser::updateAssignedParams(jsonParameters, static_cast<std::uint32_t>(parameterNumber), slot + 1);
+        editDocumentLocked([&](std::string& text) {
+            JSON_Parser::updateAssignedParams(text, static_cast<std::uint32_t>(parameterNumber), slot + 1);
+        });
     });
 }
 
@@ -234,19 +244,21 @@ void Preset::updateAssignementJQ(const std::string& parameter, std::int32_t valu
 {
     std::lock_guard lock(mutex);
     settleDocumentLocked();
-    ignoringErrors([&] { JSON_Parser::updateAssignedParamsJQ(jsonParameters, parameter, value); });
+    ignoringErrors([&] {
+        editDocumentLocked([&](std::string& text) { JSON_Parser::updateAssignedParamsJQ(text, parameter, value); });
+    });
 }
 
 Preset::Values Preset::getParametersLocked() const
 {
     settleDocumentLocked();
-    const std::size_t hash = std::hash<std::string>{}(jsonParameters);
-    if (parsed && parsedType == deviceType && parsedSize == jsonParameters.size() && parsedHash == hash)
+    const std::size_t hash = std::hash<std::string>{}(documentLocked());
+    if (parsed && parsedType == deviceType && parsedSize == documentLocked().size() && parsedHash == hash)
         return *parsed;
     parsed.reset();
     auto values = readParametersLocked();
     parsedHash = hash;
-    parsedSize = jsonParameters.size();
+    parsedSize = documentLocked().size();
     parsedType = deviceType;
     parsed = values;
     return values;
@@ -259,13 +271,13 @@ Preset::Values Preset::readParametersLocked() const
     try {
         switch (groupOf(deviceType)) {
         case Group::Kavrinth:
-            return JSON_Parser::parseKavrinthyPreset(jsonParameters);
+            return JSON_Parser::parseKavrinthyPreset(documentLocked());
         case Group::Compact:
-            return JSON_Parser::parsePresetStateByDeviceType(jsonParameters, type);
+            return JSON_Parser::parsePresetStateByDeviceType(documentLocked(), type);
         case Group::JQ:
-            return JSON_Parser::parsePresetStateV3(jsonParameters, type);
+            return JSON_Parser::parsePresetStateV3(documentLocked(), type);
         case Group::Other:
-            return JSON_Parser::parsePresetState(jsonParameters);
+            return JSON_Parser::parsePresetState(documentLocked());
         }
     } catch (...) {
         logDroppedException();
@@ -296,9 +308,9 @@ Preset::Expressions Preset::getExpressionParameters() const
     settleDocumentLocked();
     switch (groupOf(deviceType)) {
     case Group::Kavrinth:
-        return JSON_Parser::parseExpressionParametersLegacy(jsonParameters, static_cast<DC::DeviceType>(deviceType));
+        return JSON_Parser::parseExpressionParametersLegacy(documentLocked(), static_cast<DC::DeviceType>(deviceType));
     case Group::Compact: {
-        auto expressions = JSON_Parser::parseExpressionParameters(jsonParameters);
+        auto expressions = JSON_Parser::parseExpressionParameters(documentLocked());
         for (auto& [key, expression] : expressions)
             for (char& c : expression.name)
                 if (c >= 'A' && c <= 'Z')
@@ -306,7 +318,7 @@ Preset::Expressions Preset::getExpressionParameters() const
         return expressions;
     }
     default:
-        return JSON_Parser::parseExpressionParameters(jsonParameters);
+        return JSON_Parser::parseExpressionParameters(documentLocked());
     }
 }
 
@@ -317,7 +329,7 @@ Preset::Texts Preset::getImpulses() const
     const auto type = static_cast<DC::DeviceType>(deviceType);
     if (!DC::profileOf(type).presets.impulses)
         return {};
-    return JSON_Parser::parsePresetStringsV3(jsonParameters, type);
+    return JSON_Parser::parsePresetStringsV3(documentLocked(), type);
 }
 
 PresetEngine Preset::getPresetEngine() const
@@ -342,8 +354,11 @@ void Preset::writeNameLocked(const std::string& newName, std::int32_t type) cons
 {
     const Group group = groupOf(type);
     const int style = group == Group::Kavrinth ? 1 : group == Group::JQ ? 3 : 2;
-    ignoringErrors(
-        [&] { JSON_Parser::updateNameInJson(jsonParameters, newName, style, static_cast<DC::DeviceType>(type)); });
+    ignoringErrors([&] {
+        editDocumentLocked([&](std::string& text) {
+            JSON_Parser::updateNameInJson(text, newName, style, static_cast<DC::DeviceType>(type));
+        });
+    });
 }
 
 void Preset::settleDocumentLocked() const
@@ -387,7 +402,10 @@ void Preset::setNumber(std::int32_t newNumber, bool /*writeToDocument*/)
     std::lock_guard lock(mutex);
     settleDocumentLocked();
     number = newNumber;
-    ignoringErrors([&] { JSON_Parser::updateNumberInJson(jsonParameters, std::to_string(newNumber)); });
+    ignoringErrors([&] {
+        editDocumentLocked(
+            [&](std::string& text) { JSON_Parser::updateNumberInJson(text, std::to_string(newNumber)); });
+    });
 }
 
 std::vector<std::string> Preset::membersFilledIn() const
@@ -425,25 +443,64 @@ std::string Preset::getJsonParameters() const
 {
     std::lock_guard lock(mutex);
     settleDocumentLocked();
-    return jsonParameters;
+    return documentLocked();
 }
 
 void Preset::setJsonParameters(std::string json)
 {
     std::lock_guard lock(mutex);
-    jsonParameters = std::move(json);
+    setDocumentLocked(std::move(json));
     nameOwedAs.reset();
+}
+
+void Preset::shareDocumentOf(const Preset& source)
+{
+    if (&source == this)
+        return;
+    std::shared_ptr<const std::string> shared;
+    {
+        std::lock_guard lock(source.mutex);
+        source.settleDocumentLocked();
+        shared = source.document;
+    }
+    std::lock_guard lock(mutex);
+    document = std::move(shared);
+    nameOwedAs.reset();
+}
+
+bool Preset::sharesDocumentWith(const Preset& other) const
+{
+    if (&other == this)
+        return true;
+    std::shared_ptr<const std::string> theirs;
+    {
+        std::lock_guard lock(other.mutex);
+        theirs = other.document;
+    }
+    std::lock_guard lock(mutex);
+    return document && document == theirs;
+}
+
+const std::string& Preset::documentLocked() const
+{
+    static const std::string none;
+    return document ? *document : none;
+}
+
+void Preset::setDocumentLocked(std::string text) const
+{
+    document = text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text));
 }
 
 std::string Preset::getJsonParametersUnsafe() const
 {
     settleDocumentLocked();
-    return jsonParameters;
+    return documentLocked();
 }
 
 void Preset::setJsonParametersUnsafe(const std::string& json)
 {
-    jsonParameters = json;
+    setDocumentLocked(json);
     nameOwedAs.reset();
 }
 
@@ -453,24 +510,24 @@ void Preset::setJsonParameter(const std::string& member, const std::map<std::int
     settleDocumentLocked();
     const std::regex pattern("\"" + regexEscaped(member) + "\"\\s*:\\s*(\\d+)");
     std::vector<std::pair<std::size_t, std::size_t>> matches;
-    for (auto it = std::sregex_iterator(jsonParameters.begin(), jsonParameters.end(), pattern);
-         it != std::sregex_iterator(); ++it)
+    const std::string& current = documentLocked();
+    for (auto it = std::sregex_iterator(current.begin(), current.end(), pattern); it != std::sregex_iterator(); ++it)
         matches.emplace_back(static_cast<std::size_t>(it->position(1)), static_cast<std::size_t>(it->length(1)));
-    std::string text = jsonParameters;
+    std::string text = current;
     for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
         const std::int32_t value = std::stoi(text.substr(m->first, m->second));
         auto found = texts.find(value);
         if (found != texts.end())
             text.replace(m->first, m->second, "\"" + found->second + "\"");
     }
-    jsonParameters = text;
+    setDocumentLocked(std::move(text));
 }
 
 std::shared_ptr<Preset> Preset::copy() const
 {
     std::lock_guard lock(mutex);
     auto out = std::make_shared<Preset>();
-    out->jsonParameters = jsonParameters;
+    out->document = document;
     out->nameOwedAs = nameOwedAs;
     out->name = name;
     out->engine = engine;
@@ -489,7 +546,7 @@ std::shared_ptr<Preset> Preset::copyWithUUID() const
 {
     std::lock_guard lock(mutex);
     auto out = std::make_shared<Preset>();
-    out->jsonParameters = jsonParameters;
+    out->document = document;
     out->nameOwedAs = nameOwedAs;
     out->name = name;
     out->engine = engine;
@@ -507,7 +564,7 @@ void Preset::fill(const std::shared_ptr<Preset>& other)
     if (!other || other.get() == this)
         return;
     std::lock_guard lock(mutex);
-    jsonParameters = other->jsonParameters;
+    document = other->document;
     nameOwedAs = other->nameOwedAs;
     if (name != other->name) {
         name = other->name;

@@ -107,9 +107,14 @@ public:
     {
         std::lock_guard lock(mutex);
         settleDocumentLocked();
-        return read(static_cast<const std::string&>(jsonParameters));
+        return read(documentLocked());
     }
     void setJsonParameters(std::string json);
+    // Takes `source`'s document as it stands, shared with it rather than
+    // copied: each record keeps its own from its next change on.
+    void shareDocumentOf(const Preset& source);
+    // Whether the two records hold one text, not two equal ones.
+    bool sharesDocumentWith(const Preset& other) const;
     // For code that already holds the record's lock.
     std::string getJsonParametersUnsafe() const;
     void setJsonParametersUnsafe(const std::string& json);
@@ -144,8 +149,24 @@ protected:
     void writeNameLocked(const std::string& name, std::int32_t type) const;
     Values getParametersLocked() const;
 
+    // The document, shared by the records copied from one another until one
+    // of them changes it (a pedal's slot is held as read, as listed and as
+    // the engine's preset, mostly the same text): never changed in place.
     // Written by settleDocumentLocked from the const readers too.
-    mutable std::string jsonParameters;
+    mutable std::shared_ptr<const std::string> document;
+    const std::string& documentLocked() const;
+    void setDocumentLocked(std::string text) const;
+    // Runs `edit` on a copy of the document and keeps the copy once `edit`
+    // has returned: an edit that throws leaves the document as it was.
+    template <class Edit>
+    void editDocumentLocked(Edit&& edit) const
+    {
+        std::string text = documentLocked();
+        edit(text);
+        // An edit that changed nothing keeps the text shared.
+        if (text != documentLocked())
+            setDocumentLocked(std::move(text));
+    }
     std::string name;
     // The device type the name is to be written into the document as; none
     // when the document holds what it should. Guarded by `mutex`.

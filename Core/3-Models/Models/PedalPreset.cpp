@@ -12,7 +12,7 @@ PedalPreset::PedalPreset(const std::shared_ptr<Preset>& source)
         return;
     setName(source->getName(), false);
     engine = source->engine;
-    setJsonParameters(source->getJsonParameters());
+    shareDocumentOf(*source);
     number = source->number.load();
     deviceType = source->deviceType;
     uuid = source->uuid;

@@ -24,7 +24,7 @@ void copyFields(Preset& target, const Preset& source)
 {
     target.setName(source.getName(), false); // also sets the has-name flag
     target.engine = source.engine;
-    target.setJsonParametersUnsafe(source.getJsonParameters());
+    target.shareDocumentOf(source);
     target.number = source.number.load();
     target.deviceType = source.deviceType;
     target.setMembersFilledIn(source.membersFilledIn());

@@ -307,3 +307,54 @@ TEST_F(Textures, AnImageOfOneColourGoesUpAsOneTexel)
     QFile::remove(folder + QStringLiteral("OneColour.png"));
     QFile::remove(folder + QStringLiteral("OneOdd.png"));
 }
+
+// An image black wherever it is goes up as its alpha alone, and gives back
+// what the whole image gives, every level, from the level it is drawn at and
+// replaced; one pixel of another colour keeps the image whole.
+TEST_F(Textures, ABlackImageGoesUpAsItsAlphaAlone)
+{
+    auto& library = TextureLibrary::shared();
+    QImage cover(16, 16, QImage::Format_RGBA8888);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            cover.setPixelColor(x, y, QColor(0, 0, 0, (x * 16 + y * 5) % 256));
+    QImage tinted = cover;
+    tinted.setPixelColor(3, 3, QColor(1, 0, 0, 40));
+    const QString folder = Preferences::resourceFolder() + QStringLiteral("/textures/");
+    ASSERT_TRUE(cover.save(folder + QStringLiteral("BlackCover.png")));
+    ASSERT_TRUE(tinted.save(folder + QStringLiteral("TintedCover.png")));
+    EXPECT_TRUE(TextureLoader::isBlack(cover.convertToFormat(QImage::Format_ARGB32)));
+    EXPECT_FALSE(TextureLoader::isBlack(tinted.convertToFormat(QImage::Format_ARGB32)));
+    EXPECT_FALSE(TextureLoader::isBlack(QImage()));
+
+    const auto whole = GpuTexture::fromImage(engine->device(), cover, GL_RGBA8, true);
+    ASSERT_TRUE(whole);
+    for (const int drawn : {0, 4}) {
+        SCOPED_TRACE(drawn);
+        library.setDrawnWidth("BlackCover", drawn);
+        const auto alpha = library.getTexture("BlackCover")->texture();
+        ASSERT_TRUE(alpha);
+        EXPECT_EQ(alpha->format(), static_cast<GLenum>(GL_R8));
+        const int left = drawn ? 2 : 0;
+        EXPECT_EQ(alpha->width(), 16 >> left);
+        EXPECT_EQ(alpha->mipLevels(), whole->mipLevels() - left);
+        for (int level = 0; level < alpha->mipLevels(); ++level)
+            EXPECT_EQ(alpha->read(0, level), whole->read(0, level + left)) << level;
+        library.unloadTexture("BlackCover");
+    }
+    library.setDrawnWidth("BlackCover", 0);
+
+    const auto replaced = GpuTexture::fromImage(engine->device(), cover, GL_R8, true);
+    ASSERT_TRUE(replaced);
+    const QImage flipped = cover.mirrored(true, false);
+    ASSERT_TRUE(replaced->replace(flipped));
+    EXPECT_EQ(replaced->read(), flipped);
+
+    const auto kept = library.getTexture("TintedCover")->texture();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->format(), static_cast<GLenum>(GL_RGBA8));
+    EXPECT_EQ(kept->read().pixelColor(3, 3), QColor(1, 0, 0, 40));
+    library.unloadTexture("TintedCover");
+    QFile::remove(folder + QStringLiteral("BlackCover.png"));
+    QFile::remove(folder + QStringLiteral("TintedCover.png"));
+}

@@ -50,29 +50,37 @@ void setFilters(QOpenGLTexture& texture, bool mipmapped)
 
 // Uploads `image` into level 0 (or one cube face) top row first. The
 // formats image files decode to go up as they are: 32-bit ARGB words are
-// BGRA bytes to the device, so no converted copy of the image is made.
-void uploadLevel0(QOpenGLTexture& texture, const QImage& image, std::optional<QOpenGLTexture::CubeMapFace> face)
+// BGRA bytes to the device, so no converted copy of the image is made. Into
+// an alpha map (GL_R8) goes the image's alpha alone, a byte a pixel.
+void uploadLevel0(QOpenGLTexture& texture, const QImage& image, std::optional<QOpenGLTexture::CubeMapFace> face,
+                  GLenum format = GL_RGBA8)
 {
     QOpenGLPixelTransferOptions options;
-    options.setAlignment(4);
-    const auto upload = [&](const QImage& source, QOpenGLTexture::PixelFormat format, QOpenGLTexture::PixelType type) {
-        // Four bytes a pixel; a row may be longer than its pixels.
-        options.setRowLength(static_cast<int>(source.bytesPerLine() / 4));
+    const auto upload = [&](const QImage& source, QOpenGLTexture::PixelFormat pixels, QOpenGLTexture::PixelType type,
+                            int bytesPerPixel) {
+        // A row may be longer than its pixels.
+        options.setAlignment(bytesPerPixel == 1 ? 1 : 4);
+        options.setRowLength(static_cast<int>(source.bytesPerLine() / bytesPerPixel));
         if (face)
-            texture.setData(0, 0, *face, format, type, source.constBits(), &options);
+            texture.setData(0, 0, *face, pixels, type, source.constBits(), &options);
         else
-            texture.setData(0, format, type, source.constBits(), &options);
+            texture.setData(0, pixels, type, source.constBits(), &options);
     };
+    if (format == GL_R8) {
+        upload(image.format() == QImage::Format_Alpha8 ? image : image.convertToFormat(QImage::Format_Alpha8),
+               QOpenGLTexture::Red, QOpenGLTexture::UInt8, 1);
+        return;
+    }
     switch (image.format()) {
     case QImage::Format_ARGB32:
     case QImage::Format_RGB32:
-        upload(image, QOpenGLTexture::BGRA, QOpenGLTexture::UInt32_RGBA8_Rev);
+        upload(image, QOpenGLTexture::BGRA, QOpenGLTexture::UInt32_RGBA8_Rev, 4);
         return;
     case QImage::Format_RGBA8888:
-        upload(image, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8);
+        upload(image, QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, 4);
         return;
     default:
-        upload(image.convertToFormat(QImage::Format_RGBA8888), QOpenGLTexture::RGBA, QOpenGLTexture::UInt8);
+        upload(image.convertToFormat(QImage::Format_RGBA8888), QOpenGLTexture::RGBA, QOpenGLTexture::UInt8, 4);
         return;
     }
 }
@@ -188,11 +196,16 @@ std::shared_ptr<GpuTexture> GpuTexture::fromImage(const std::shared_ptr<GpuDevic
     texture.setSize(image.width(), image.height());
     made->mipLevels_ = mipmapped ? texture.maximumMipLevels() : 1;
     texture.setMipLevels(made->mipLevels_);
-    texture.allocateStorage(QOpenGLTexture::RGBA, QOpenGLTexture::UInt8);
+    const bool alphaMap = format == GL_R8;
+    texture.allocateStorage(alphaMap ? QOpenGLTexture::Red : QOpenGLTexture::RGBA, QOpenGLTexture::UInt8);
+    // An alpha map is sampled as black with its alpha, as the image it was made from.
+    if (alphaMap)
+        texture.setSwizzleMask(QOpenGLTexture::ZeroValue, QOpenGLTexture::ZeroValue, QOpenGLTexture::ZeroValue,
+                               QOpenGLTexture::RedValue);
     // The chain is made once, below, after the upload; left on, every
     // upload would also make it.
     texture.setAutoMipMapGenerationEnabled(false);
-    uploadLevel0(texture, image, std::nullopt);
+    uploadLevel0(texture, image, std::nullopt, format);
     if (mipmapped)
         texture.generateMipMaps();
     setFilters(texture, mipmapped);
@@ -294,7 +307,7 @@ bool GpuTexture::replace(const QImage& image)
         return false;
     clearErrors(f);
     texture_->setAutoMipMapGenerationEnabled(false);
-    uploadLevel0(*texture_, image, std::nullopt);
+    uploadLevel0(*texture_, image, std::nullopt, format_);
     if (mipLevels_ > 1)
         texture_->generateMipMaps();
     f->glFlush();
@@ -311,13 +324,20 @@ QImage GpuTexture::read(int face, int level) const
     auto* f = scope.active() ? gl() : nullptr;
     if (!f)
         return {};
-    QImage image(std::max(1, width_ >> level), std::max(1, height_ >> level), QImage::Format_RGBA8888);
+    const bool alphaMap = format_ == GL_R8;
+    QImage image(std::max(1, width_ >> level), std::max(1, height_ >> level),
+                 alphaMap ? QImage::Format_Alpha8 : QImage::Format_RGBA8888);
     const GLenum target = kind_ == Kind::Cube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GLenum(GL_TEXTURE_2D);
     f->glBindTexture(kind_ == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, texture_->textureId());
-    f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    f->glGetTexImage(target, level, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    f->glPixelStorei(GL_PACK_ALIGNMENT, alphaMap ? 1 : 4);
+    if (alphaMap)
+        f->glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(image.bytesPerLine()));
+    f->glGetTexImage(target, level, alphaMap ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    if (alphaMap)
+        f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     f->glBindTexture(kind_ == Kind::Cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, 0);
-    return image;
+    // As the sampler gives it: black with the map's alpha.
+    return alphaMap ? image.convertToFormat(QImage::Format_RGBA8888) : image;
 }
 
 } // namespace G3D

@@ -33,7 +33,9 @@ public:
                                                GLenum format, int samples = 1);
     // `image` (any format, converted to RGBA8888) uploaded top row first into
     // a texture of `format`, with a full mipmap chain when asked. None, with
-    // the reason in `error`, when the device cannot make it.
+    // the reason in `error`, when the device cannot make it. GL_R8 makes an
+    // alpha map: the image's alpha alone, a byte a texel, which samples as
+    // black with that alpha (the image itself where its colour is black).
     // A mipmapped one may leave out the `levelsLeftOut` largest levels of
     // the chain (as many as leave a level of one pixel or more): its level 0
     // is then the device's own level `levelsLeftOut` of the image, and the
@@ -68,7 +70,8 @@ public:
     // Replaces level 0 of a 2D texture with `image`, which must have its size
     // (converted to RGBA8888, top row first). False when it cannot.
     bool replace(const QImage& image);
-    // What a level holds now (0 unless asked), as RGBA8888 rows top first; a
+    // What a level holds now (0 unless asked), as RGBA8888 rows top first (an
+    // alpha map as it samples); a
     // null image for a multisampled texture, a level it does not have or
     // without a device.
     QImage read(int face = 0, int level = 0) const;

@@ -7,8 +7,10 @@
 #include "Graph3D/Util/Workers.h"
 
 #include <QImageReader>
+#include <QSysInfo>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace G3D {
@@ -96,18 +98,46 @@ bool TextureLoader::isOneColour(const QImage& image)
     return true;
 }
 
+bool TextureLoader::isBlack(const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    // The colour's bytes of each 32-bit pixel: none in one of ARGB32, the first three of RGBA8888.
+    std::uint32_t colour = 0;
+    switch (image.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        colour = 0x00FFFFFFu;
+        break;
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        colour = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 0x00FFFFFFu : 0xFFFFFF00u;
+        break;
+    default:
+        return false;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] & colour)
+                return false;
+    }
+    return true;
+}
+
 GpuTexturePtr TextureLoader::upload(const Decoded& decoded, int levelsLeftOut) const
 {
     const std::string name = _textureName.value_or("");
     std::string error = decoded.error;
     // An image of one colour is drawn the same from one texel, whatever its
-    // size and however it is filtered.
+    // size and however it is filtered; a black one of many alphas from its alpha alone.
     const bool oneColour = isOneColour(decoded.image);
+    const GLenum format = !oneColour && isBlack(decoded.image) ? GL_R8 : GL_RGBA8;
     auto texture = decoded.image.isNull()
                        ? nullptr
                        : GpuTexture::fromImage(EngineInternal::engineDevice(),
-                                               oneColour ? decoded.image.copy(0, 0, 1, 1) : decoded.image, GL_RGBA8,
-                                               true, &error, oneColour ? 0 : levelsLeftOut);
+                                               oneColour ? decoded.image.copy(0, 0, 1, 1) : decoded.image, format, true,
+                                               &error, oneColour ? 0 : levelsLeftOut);
     if (!texture) {
         report("ERROR::CREATING::TEXTURE::__" + name + "__::" + error);
         return nullptr;

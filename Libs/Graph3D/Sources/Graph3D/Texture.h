@@ -70,10 +70,13 @@ public:
     static void decode(const QString& path, Decoded& decoded);
     // The decoded image as the texture, without its `levelsLeftOut` largest
     // levels (GpuTexture::fromImage); an image of one colour as one texel of
-    // it. On the engine's thread.
+    // it, a black one as an alpha map. On the engine's thread.
     GpuTexturePtr upload(const Decoded& decoded, int levelsLeftOut = 0) const;
     // Every pixel of `image` holds the same bytes.
     static bool isOneColour(const QImage& image);
+    // Every pixel of `image` is black, however opaque (a shadow's image): it
+    // goes up as an alpha map, a quarter of the bytes, drawn the same.
+    static bool isBlack(const QImage& image);
 
 private:
     std::optional<std::string> _textureName;

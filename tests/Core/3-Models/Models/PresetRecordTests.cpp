@@ -1,6 +1,7 @@
 #include "Parsers/JSON_Parser.h"
 #include "Models/DCPreset.h"
 #include "Models/PedalPreset.h"
+#include "Models/PresetOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,70 @@ TEST(PresetRecord, CopiesKeepOrRenewTheIdentifier)
     EXPECT_EQ(target->uuid, source->uuid);
     EXPECT_EQ(target->source, PresetSource::LIBRARY);
     EXPECT_EQ(target->getJsonParameters(), source->getJsonParameters());
+}
+
+// A slot is held as read, as listed and as the engine's preset: the copies
+// hold one text until one of them changes it, and a change of one never
+// reaches the others.
+TEST(PresetRecord, CopiesShareOneDocumentUntilOneOfThemChangesIt)
+{
+    using Copy = std::function<std::shared_ptr<Preset>(const std::shared_ptr<Preset>&)>;
+    const std::vector<std::pair<const char*, Copy>> copies = {
+        {"copy", [](const auto& p) { return p->copy(); }},
+        {"copy with identifier", [](const auto& p) { return p->copyWithUUID(); }},
+        {"slot of a preset", [](const auto& p) { return std::make_shared<PedalPreset>(p); }},
+        {"slot's copy", [](const auto& p) { return PedalPreset(p).copyWithUUID(); }},
+        {"slot made by the operations", [](const auto& p) { return PresetOps::makeSlot(*p); }},
+        {"filled",
+         [](const auto& p) {
+             auto out = std::make_shared<Preset>();
+             out->fill(p->copyWithUUID());
+             return out;
+         }},
+    };
+    using Edit = std::function<void(Preset&)>;
+    const std::vector<std::pair<const char*, Edit>> edits = {
+        {"parameter", [](Preset& p) { p.updateParameter("Speed", 77); }},
+        {"name", [](Preset& p) { p.setName("New", true); }},
+        {"name left for later",
+         [](Preset& p) {
+             p.setName("Later", false);
+             p.writeNameToDocumentLater();
+             (void)p.getParameters();
+         }},
+        {"number", [](Preset& p) { p.setNumber(9, true); }},
+        {"numbers to words",
+         [](Preset& p) {
+             p.setJsonParameter("Speed", {{10, "ten"}});
+         }},
+        {"whole text", [](Preset& p) { p.setJsonParameters(R"({"3":{"info":{"name":"Other"},"state":{}}})"); }},
+    };
+    for (const auto& [copyName, makeCopy] : copies)
+        for (const auto& [editName, edit] : edits) {
+            SCOPED_TRACE(std::string(copyName) + ", " + editName);
+            auto source = numbered(kWexley, DC::Wexley);
+            auto copy = makeCopy(source);
+            ASSERT_TRUE(copy);
+            EXPECT_TRUE(copy->sharesDocumentWith(*source));
+            edit(*copy);
+            EXPECT_FALSE(copy->sharesDocumentWith(*source));
+            EXPECT_NE(copy->getJsonParameters(), kWexley);
+            EXPECT_EQ(source->getJsonParameters(), kWexley);
+            EXPECT_EQ(source->getParameters().at("Speed"), 10);
+        }
+
+    // An edit that leaves the text as it was keeps it shared; a failed one
+    // leaves both as they were.
+    auto source = numbered(kWexley, DC::Wexley);
+    auto copy = source->copyWithUUID();
+    copy->updateParameter("Speed", 10);
+    EXPECT_TRUE(copy->sharesDocumentWith(*source));
+    auto broken = numbered("not json", DC::Wexley);
+    auto brokenCopy = broken->copy();
+    brokenCopy->updateParameter("Speed", 3);
+    EXPECT_TRUE(brokenCopy->sharesDocumentWith(*broken));
+    EXPECT_EQ(broken->getJsonParameters(), "not json");
+    EXPECT_FALSE(Preset().sharesDocumentWith(Preset())); // no text is not one text
 }
 
 TEST(PresetRecord, NameAndNumberAreWrittenIntoTheDocument)
@@ -340,7 +405,11 @@ TEST(PresetRecord, ConcurrentReadsAndWritesOfOnePreset)
                     ++torn;
                 (void)preset->getParameters();
                 (void)preset->getName();
-                (void)preset->copy();
+                // A copy edited while the record changes: the two never
+                // share a change.
+                auto copy = preset->copy();
+                copy->updateParameter("Speed", -1);
+                (void)copy->getJsonParameters();
             }
         });
     threads[0].join();

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -170,6 +171,69 @@ TEST_F(PedalAssets, ATopLoadsOnlyTheMapsItsMaterialReads)
     }
     // The Kavrinth models and the Ruvenna name maps their tops do not read.
     EXPECT_GE(unread, 8);
+}
+
+// A shadow's image is black, its alpha all it holds: every model's shadow goes
+// up as an alpha map, a byte a texel, and darkens the floor as the image went
+// up whole did, at every distance (every level of its chain); what is not
+// black keeps its colours.
+TEST_F(PedalAssets, AShadowGoesUpAsItsAlphaAloneAndDrawsTheSame)
+{
+    auto& library = TextureLibrary::shared();
+    std::set<std::string> shadows;
+    for (const auto type : allCases<PedalType3D>) {
+        const auto pedal = Pedal3DFactory::createPedal(type, 1, {});
+        ASSERT_TRUE(pedal);
+        std::vector<ShapeObjectPtr> nodes{pedal};
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            for (const auto& child : nodes[i]->childs)
+                nodes.push_back(child);
+        for (const auto& n : nodes)
+            for (const auto& [slot, texture] : n->textureList) {
+                if (!texture || !texture->texture() || !texture->getTextureName())
+                    continue;
+                const std::string name = *texture->getTextureName();
+                SCOPED_TRACE(getTopBodyFileName(type) + " " + name);
+                const bool black = TextureLoader::isBlack(QImage(Preferences::resourcePath(
+                    QStringLiteral("textures"), QString::fromStdString(name), QStringLiteral("png"))));
+                EXPECT_EQ(texture->texture()->format() == GL_R8, black);
+                if (n->customMaterial && n->customMaterial->isRawShadow) {
+                    EXPECT_TRUE(black);
+                    shadows.insert(name);
+                }
+            }
+    }
+    // The models without a baked shadow (the JQ pedals) aside, four images.
+    EXPECT_EQ(shadows.size(), 4u);
+
+    // Drawn near and far, the alpha map and the whole image give the same pixels.
+    const std::string name = "KavrinthShadow";
+    const QImage image(
+        Preferences::resourcePath(QStringLiteral("textures"), QString::fromStdString(name), QStringLiteral("png")));
+    const auto whole = GpuTexture::fromImage(engine->device(), image, GL_RGBA8, true);
+    const auto alpha = library.getTexture(name)->texture();
+    ASSERT_TRUE(whole && alpha);
+    EXPECT_EQ(alpha->format(), static_cast<GLenum>(GL_R8));
+    EXPECT_EQ(alpha->mipLevels(), whole->mipLevels());
+    for (int level = 0; level < whole->mipLevels(); ++level)
+        EXPECT_EQ(alpha->read(0, level), whole->read(0, level)) << "level " << level;
+    Material shadow;
+    shadow.useBaseTexture = true;
+    shadow.isRawShadow = true;
+    for (const float distance : {0.45f, 1.5f, 6.0f}) {
+        SCOPED_TRACE(distance);
+        std::array<QImage, 2> drawn;
+        for (const bool asAlpha : {false, true}) {
+            auto texture = std::make_shared<Texture>(name, asAlpha ? alpha : whole);
+            lookAt(0, 0.95f, distance);
+            drawn[asAlpha] =
+                draw({floor(), node("Shadow", shadow, {{TextureType::Diffuse, texture}}, {}, 0.001f)}, 320, 240);
+        }
+        ASSERT_FALSE(drawn[0].isNull());
+        EXPECT_EQ(drawn[0], drawn[1]);
+        // The shadow shows: the floor under its middle is darker than at the frame's corner.
+        EXPECT_LT(drawn[0].pixelColor(160, 120).lightness() + 20, drawn[0].pixelColor(2, 2).lightness());
+    }
 }
 
 TEST_F(PedalAssets, PartsRestOnTheirBodies)
