@@ -43,12 +43,23 @@ def cpu_ticks(stat_path):
     return int(fields[11]) + int(fields[12]), name
 
 
+def switches(status_path):
+    """The thread's context switches up to now: each is a wake-up or a preemption."""
+    total = 0
+    with open(status_path) as status:
+        for line in status:
+            if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                total += int(line.split()[1])
+    return total
+
+
 def threads_of(pid):
-    """Ticks by thread id, with the names."""
+    """Ticks and context switches by thread id, with the names."""
     threads = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
-            threads[tid] = cpu_ticks(f"/proc/{pid}/task/{tid}/stat")
+            ticks, name = cpu_ticks(f"/proc/{pid}/task/{tid}/stat")
+            threads[tid] = (ticks, name, switches(f"/proc/{pid}/task/{tid}/status"))
         except (OSError, ValueError):
             continue
     return threads
@@ -71,22 +82,31 @@ def measure(args, pedals, env, base):
         before_total, _ = cpu_ticks(f"/proc/{pid}/stat")
         before = threads_of(pid)
         began = time.monotonic()
+        profile = None
+        if args.perf:
+            profile = start(["perf", "record", "-F", "999", "-g", "-p", str(pid), "-o", f"{args.perf}.{len(pedals)}",
+                             "--", "sleep", str(args.window)], env)
         time.sleep(args.window)
         after_total, _ = cpu_ticks(f"/proc/{pid}/stat")
         after = threads_of(pid)
         elapsed = time.monotonic() - began
         memory = memory_of(pid, env["JACK_DEFAULT_SERVER"])
+        if profile:
+            profile.communicate()
         output.drain()
         by_name = {}
-        for tid, (ticks, name) in after.items():
-            by_name[name] = by_name.get(name, 0) + ticks - before.get(tid, (0, name))[0]
-        main = after.get(str(pid), (0, ""))[0] - before.get(str(pid), (0, ""))[0]
+        wakes = {}
+        for tid, (ticks, name, switched) in after.items():
+            by_name[name] = by_name.get(name, 0) + ticks - before.get(tid, (0, name, 0))[0]
+            wakes[name] = wakes.get(name, 0) + switched - before.get(tid, (0, name, 0))[2]
+        main = after.get(str(pid), (0, "", 0))[0] - before.get(str(pid), (0, "", 0))[0]
         share = (after_total - before_total) / TICKS / elapsed * 100
         if args.keep_log:
             with open(f"{args.keep_log}.{len(pedals)}", "w") as log:
                 log.write(output.text)
         return {"share": share, "main": main / TICKS * args.window / elapsed, "reading": reading,
                 "threads": sorted(by_name.items(), key=lambda item: -item[1]), "count": memory["Threads"],
+                "wakes": {name: count / elapsed for name, count in wakes.items()},
                 "memory": memory["WithoutJack"] / 1024.0, "jack": memory["Jack"] / 1024.0}
     finally:
         stop(process)
@@ -107,6 +127,9 @@ def measure_pedals(args, pedals, base):
                   f"main thread {result['main']:.2f} s, {result['count']} threads, "
                   f"{result['memory']:.1f} MiB without JACK ({result['jack']:.1f} in its segments), "
                   f"lists read {result['reading']:.1f} s after the last connection ({top or 'no thread ran'})", flush=True)
+            wakes = sorted(result["wakes"].items(), key=lambda item: -item[1])
+            print(f"  context switches: {sum(result['wakes'].values()):.0f} a second (" +
+                  ", ".join(f"{name} {count:.0f}" for name, count in wakes[:8] if count >= 0.5) + ")", flush=True)
     finally:
         stop(sim)
         stop(jackd)
@@ -126,6 +149,8 @@ def main():
     parser.add_argument("--list-limit", type=float, default=600.0, help="seconds the lists may take")
     parser.add_argument("--all-pedals", action="store_true", help="the board shows all pedals, not the chosen one")
     parser.add_argument("--keep-log", metavar="FILE", help="write orvel's log of each count to FILE.COUNT")
+    parser.add_argument("--perf", metavar="FILE", help="record a perf profile (with call stacks) of the window to "
+                        "FILE.COUNT; a tree built with -fno-omit-frame-pointer gives whole stacks")
     parser.add_argument("named", nargs="*", metavar="PEDAL", help="pedal-sim's pedals (MODEL:ID:VERSION) instead")
     args = parser.parse_args()
     private_shm("ORVEL_IDLE_PRIVATE_SHM")
