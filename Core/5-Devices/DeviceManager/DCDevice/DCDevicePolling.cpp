@@ -209,14 +209,12 @@ void DCDevice::pollingPass(const std::vector<PollingRequestMaker>& makers)
 void DCDevice::pollingSystemAddRequests(std::vector<PollingRequestMaker>& makers) const
 {
     const auto info = mInfo ? mInfo : CreateDeviceInfo(static_cast<unsigned>(mFidpid.load()));
-    auto maker = [this](auto make) -> PollingRequestMaker {
-        return [this, make](MidiCommand::Callback completion) -> std::shared_ptr<MidiCommand> {
-            const auto midi = connection();
-            if (!midi)
-                return nullptr;
+    auto maker = [](auto make) -> PollingRequestMaker {
+        return [make](MidiCommand::Callback completion) -> std::shared_ptr<MidiCommand> {
             std::shared_ptr<MidiCommand> request = make();
+            // The completion notes the answer and wakes this thread.
+            request->matchedWhereReceived = true;
             request->callback = std::move(completion);
-            midi->send(request);
             return request;
         };
     };
@@ -284,6 +282,9 @@ void DCDevice::runPollingRequests(const std::vector<PollingRequestMaker>& makers
             answered = false;
             break;
         }
+        const auto midi = connection();
+        if (!midi)
+            break;
         auto wait = std::make_shared<PollingWait>();
         const auto request = make(pollingCompletion(wait));
         if (!request)
@@ -292,14 +293,23 @@ void DCDevice::runPollingRequests(const std::vector<PollingRequestMaker>& makers
             std::lock_guard lock(mPolingWakeMutex);
             mPolingRequestWait = wait;
         }
+        // This thread waits for the answer whoever sends it: with nothing
+        // queued before it on the connection it sends and waits itself,
+        // rather than wake the output thread to do so and be woken by it.
+        const bool ranHere = midi->runHereIfIdle(request, Clock::now() + kRequestWait);
+        if (!ranHere)
+            midi->send(request);
         bool inTime = false;
         bool stopping = false;
         {
             std::unique_lock lock(wait->mutex);
-            inTime = wait->done.wait_for(lock, kRequestWait, [&] {
+            if (ranHere)
                 stopping = mPolingState.load() == PolingState::WAIT_STOP;
-                return wait->completed || stopping;
-            });
+            else
+                wait->done.wait_for(lock, kRequestWait, [&] {
+                    stopping = mPolingState.load() == PolingState::WAIT_STOP;
+                    return wait->completed || stopping;
+                });
             inTime = wait->completed;
             wait->ended = true;
         }
