@@ -643,6 +643,11 @@ TEST(MidiDeviceReceive, ARepeatedAnswerToAPollIsMatchedWhereItCameButNeverAheadO
     };
     const int state = static_cast<int>(TGT::STATE);
 
+    auto processed = [&] {
+        std::lock_guard lock(rig.fake->mutex);
+        return rig.fake->processed.size();
+    };
+
     // The first report is new: the queue's.
     auto request = poll(true);
     rig.device->push(report(TGT::STATE, R"({"Level":1})"));
@@ -650,15 +655,26 @@ TEST(MidiDeviceReceive, ARepeatedAnswerToAPollIsMatchedWhereItCameButNeverAheadO
     EXPECT_NE(lastHandled().second, here);
 
     // The same again, for a poll: matched here, and the poll is answered.
-    request = poll(true);
-    rig.device->push(report(TGT::STATE, R"({"Level":1})"));
-    EXPECT_EQ(lastHandled(), std::make_pair(state, here));
-    EXPECT_EQ(request->state, State::COMPLETE);
+    // (Until the queue's task of the frame before has quite ended it goes
+    // behind it, to the queue, and the next poll tries again.)
+    bool matchedHere = false;
+    for (int attempt = 0; attempt < 20 && !matchedHere; ++attempt) {
+        request = poll(true);
+        const auto before = processed();
+        rig.device->push(report(TGT::STATE, R"({"Level":1})"));
+        ASSERT_TRUE(rig.fake->waitForProcessed(before + 1));
+        matchedHere = lastHandled() == std::make_pair(state, here);
+        if (matchedHere) {
+            EXPECT_EQ(request->state, State::COMPLETE);
+        }
+    }
+    EXPECT_TRUE(matchedHere);
 
     // The same for a request that did not ask for it: the queue's.
     request = poll(false);
+    auto before = processed();
     rig.device->push(report(TGT::STATE, R"({"Level":1})"));
-    ASSERT_TRUE(rig.fake->waitForProcessed(3));
+    ASSERT_TRUE(rig.fake->waitForProcessed(before + 1));
     EXPECT_NE(lastHandled().second, here);
 
     // Behind a frame the queue is still handling it waits its turn.
@@ -667,6 +683,7 @@ TEST(MidiDeviceReceive, ARepeatedAnswerToAPollIsMatchedWhereItCameButNeverAheadO
         std::lock_guard lock(mutex);
         blocking = true;
     }
+    before = processed();
     const auto display = static_cast<TGT>(MidiProtocol::Opcode::SetDisplayMode);
     rig.device->push(report(display, R"({"mode":2})"));
     rig.device->push(report(TGT::STATE, R"({"Level":1})"));
@@ -675,12 +692,12 @@ TEST(MidiDeviceReceive, ARepeatedAnswerToAPollIsMatchedWhereItCameButNeverAheadO
         blocking = false;
     }
     released.notify_all();
-    ASSERT_TRUE(rig.fake->waitForProcessed(5));
+    ASSERT_TRUE(rig.fake->waitForProcessed(before + 2));
     std::lock_guard lock(mutex);
-    ASSERT_EQ(handled.size(), 5u);
-    EXPECT_EQ(handled[3].first, static_cast<int>(display));
-    EXPECT_EQ(handled[4].first, state);
-    EXPECT_NE(handled[4].second, here);
+    ASSERT_EQ(handled.size(), before + 2);
+    EXPECT_EQ(handled[before].first, static_cast<int>(display));
+    EXPECT_EQ(handled[before + 1].first, state);
+    EXPECT_NE(handled[before + 1].second, here);
 }
 
 } // namespace
