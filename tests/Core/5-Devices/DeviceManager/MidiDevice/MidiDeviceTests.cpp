@@ -1,7 +1,6 @@
 #include "ConnectionRig.h"
 
 #include <future>
-#include <pthread.h>
 
 #include "DeviceManager/DCDevice/Commands.h"
 
@@ -591,13 +590,6 @@ TEST(MidiDeviceSend, ACommandRunOnItsSendersThreadKeepsItsTurnAmongTheQueuedOnes
     EXPECT_EQ(givenUp.all().front(), nullptr);
 }
 
-std::string threadName()
-{
-    char name[16] = {};
-    pthread_getname_np(pthread_self(), name, sizeof name);
-    return name;
-}
-
 // A poll's answer that repeats the last report of its target is matched on
 // the thread that received it, but never before frames still waiting in the
 // input queue; every other frame goes through the queue, in the order the
@@ -611,11 +603,11 @@ TEST(MidiDeviceReceive, ARepeatedAnswerToAPollIsMatchedWhereItCameButNeverAheadO
     std::mutex mutex;
     std::condition_variable released;
     bool blocking = false;
-    std::vector<std::pair<int, std::string>> handled; // target and thread, in order
-    const std::string here = threadName();
+    std::vector<std::pair<int, std::thread::id>> handled; // target and thread, in order
+    const auto here = std::this_thread::get_id();
     rig.fake->processHook = [&](const MidiCommand& frame) {
         std::unique_lock lock(mutex);
-        handled.emplace_back(static_cast<int>(frame.tgt), threadName());
+        handled.emplace_back(static_cast<int>(frame.tgt), std::this_thread::get_id());
         // The queue's thread is held; this one, which lets it go, never.
         if (handled.back().second != here)
             released.wait(lock, [&] { return !blocking; });
