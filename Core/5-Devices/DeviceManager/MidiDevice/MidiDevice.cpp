@@ -572,6 +572,9 @@ void MidiDevice::outputLoop(const std::shared_ptr<WorkerGate>& gate)
         // finishes first, and none starts between this task's queueing and
         // its run.
         std::unique_lock wire(wire_);
+        // Closed while a caller held the wire: what is left is not sent.
+        if (!running_ || gate->stopped)
+            return;
         WireHold held(wireHolder_);
         {
             std::unique_lock lock(sendLock_);
