@@ -178,6 +178,7 @@ void Preset::updateParameters(const Values& values)
             break;
         }
     });
+    noteChange();
 }
 
 void Preset::updateExpressionList(const Expressions& expressions)
@@ -198,6 +199,7 @@ void Preset::updateExpressionList(const Expressions& expressions)
             break;
         }
     });
+    noteChange();
 }
 
 void Preset::updateExpressionListCopy(const Expressions& expressions)
@@ -210,6 +212,7 @@ void Preset::updateExpressionListCopy(const Expressions& expressions)
         else
             JSON_Parser::updateExpressionListInJson(jsonParameters, expressions);
     });
+    noteChange();
 }
 
 void Preset::updateImpulses(const std::string& first, const std::string& second)
@@ -219,6 +222,7 @@ void Preset::updateImpulses(const std::string& first, const std::string& second)
     if (!DC::profileOf(static_cast<DC::DeviceType>(deviceType)).presets.impulses)
         return;
     ignoringErrors([&] { JSON_Parser::updateImpulsesInJson(jsonParameters, first, second); });
+    noteChange();
 }
 
 void Preset::updateAssignement(std::int32_t slot, std::int32_t parameterNumber)
@@ -228,6 +232,7 @@ void Preset::updateAssignement(std::int32_t slot, std::int32_t parameterNumber)
     ignoringErrors([&] {
         JSON_Parser::updateAssignedParams(jsonParameters, static_cast<std::uint32_t>(parameterNumber), slot + 1);
     });
+    noteChange();
 }
 
 void Preset::updateAssignementJQ(const std::string& parameter, std::int32_t value)
@@ -235,6 +240,7 @@ void Preset::updateAssignementJQ(const std::string& parameter, std::int32_t valu
     std::lock_guard lock(mutex);
     settleDocumentLocked();
     ignoringErrors([&] { JSON_Parser::updateAssignedParamsJQ(jsonParameters, parameter, value); });
+    noteChange();
 }
 
 Preset::Values Preset::getParametersLocked() const
@@ -330,6 +336,7 @@ void Preset::setPresetEngine(const PresetEngine& presetEngine)
 {
     std::lock_guard lock(mutex);
     engine = presetEngine.linked ? presetEngine.id * 256 + presetEngine.linked->id : presetEngine.id;
+    noteChange();
 }
 
 std::string Preset::getName() const
@@ -368,12 +375,14 @@ void Preset::setNameLocked(const std::string& newName, bool writeToDocument)
     hasName = !newName.empty();
     if (writeToDocument)
         writeNameLocked(newName, deviceType);
+    noteChange();
 }
 
 void Preset::writeNameToDocumentLater()
 {
     std::lock_guard lock(mutex);
     nameOwedAs = deviceType;
+    noteChange();
 }
 
 void Preset::setName(const std::string& newName, bool writeToDocument)
@@ -388,6 +397,7 @@ void Preset::setNumber(std::int32_t newNumber, bool /*writeToDocument*/)
     settleDocumentLocked();
     number = newNumber;
     ignoringErrors([&] { JSON_Parser::updateNumberInJson(jsonParameters, std::to_string(newNumber)); });
+    noteChange();
 }
 
 std::vector<std::string> Preset::membersFilledIn() const
@@ -419,6 +429,7 @@ void Preset::setTime(float time)
     std::lock_guard lock(mutex);
     settleDocumentLocked();
     ignoringErrors([&] { JSON_Parser::updatePresetTime(*this, time); });
+    noteChange();
 }
 
 std::string Preset::getJsonParameters() const
@@ -433,6 +444,7 @@ void Preset::setJsonParameters(std::string json)
     std::lock_guard lock(mutex);
     jsonParameters = std::move(json);
     nameOwedAs.reset();
+    noteChange();
 }
 
 std::string Preset::getJsonParametersUnsafe() const
@@ -445,6 +457,7 @@ void Preset::setJsonParametersUnsafe(const std::string& json)
 {
     jsonParameters = json;
     nameOwedAs.reset();
+    noteChange();
 }
 
 void Preset::setJsonParameter(const std::string& member, const std::map<std::int32_t, std::string>& texts)
@@ -464,6 +477,7 @@ void Preset::setJsonParameter(const std::string& member, const std::map<std::int
             text.replace(m->first, m->second, "\"" + found->second + "\"");
     }
     jsonParameters = text;
+    noteChange();
 }
 
 std::shared_ptr<Preset> Preset::copy() const
@@ -522,4 +536,5 @@ void Preset::fill(const std::shared_ptr<Preset>& other)
     isReserved = other->isReserved;
     isManualMode = other->isManualMode;
     filledIn = other->membersFilledIn();
+    noteChange();
 }

@@ -195,6 +195,8 @@ void DCDevice::pollingPass(const std::vector<PollingRequestMaker>& makers)
     if (mPolingState.load() == PolingState::RUNNING && mPollSkipRounds.load() == 0 && mAllPresetsLoaded.load() &&
         mConfigReceived.load())
         runPollingComparison(awaited);
+    else
+        mUnchangedInputsHeld = false; // what comes after a gap is compared
     if (requested) {
         // A selection the pedal never confirms holds change detection off
         // for a few passes only.
@@ -348,6 +350,15 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
             probe();
     }
     const auto state = mCurrentState;
+    // Most passes find what the last one found, which had nothing to do:
+    // the same answers, the same slot and selection, nothing written since.
+    readPollingInputs(mPolledInputs);
+    if (mUnchangedInputsHeld.load() && awaited == 0 && !inHoldOff(Clock::now()) && !mCheckPresetLater.load() &&
+        mPolledInputs == mUnchangedInputs)
+        return;
+    mUnchangedInputsHeld = false;
+    ++mPollingComparisons;
+    bool foundNothing = false;
     const bool jq = DeviceTypes::isJQDevice(mInfo ? mInfo->deviceType : mDeviceType.load());
     const std::int32_t slotCount = mInfo ? mInfo->slotCount : 0;
     bool impulseChanged = false;
@@ -385,6 +396,8 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
                     markPresetChanged("DC::DCDevice::setupPolingSystem", "DC::DCDevice::setupPolingSystem:1");
                 else if (mCheckPresetLater.exchange(false) && checkIfCurrentPresetChanged())
                     markPresetChanged("DC::DCDevice::setupPolingSystem:2", "DC::DCDevice::setupPolingSystem:2");
+                else
+                    foundNothing = !changed;
             } else {
                 mCheckPresetLater = true;
             }
@@ -394,6 +407,12 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
     if (DCPayload::protocolOf(mFidpid.load()).pollsImpulsePaths)
         hasChanges = hasChanges || isChannelImpulsePathHasChanges() || impulseChanged;
     const bool quiet = awaited != 0 || inHoldOff(Clock::now());
+    if (foundNothing && !hasChanges && !impulseChanged && !quiet) {
+        // Held only when nothing moved while this pass compared (its own
+        // writes included): a change made meanwhile is compared next pass.
+        readPollingInputs(mUnchangedInputs);
+        mUnchangedInputsHeld = mUnchangedInputs == mPolledInputs;
+    }
     const auto manager = host();
     if (!hasChanges || !manager || !manager->currentDevice())
         return;
@@ -405,6 +424,28 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
         notifyCurrentState("DC::DCDevice::setupPolingSystem:3", true, false, false);
     } else {
         notifyCurrentState("DC::DCDevice::setupPolingSystem:4", !mHistoryTracking.load(), false);
+    }
+}
+
+void DCDevice::readPollingInputs(PollingInputs& inputs)
+{
+    // Each count before what it counts changes of.
+    inputs.reports = mFreshReports.load(std::memory_order_acquire);
+    const auto state = mCurrentState;
+    inputs.state = state->revision();
+    inputs.dirty = state->mLastPresetDirty.load();
+    inputs.number = state->mCurrentPresetNumber.load();
+    state->valuesInto(inputs.values);
+    inputs.slot.reset();
+    inputs.slotRevision = 0;
+    const std::int32_t slotCount = mInfo ? mInfo->slotCount : 0;
+    if (inputs.number < 0 || inputs.number >= slotCount)
+        return;
+    const auto number = static_cast<std::uint16_t>(inputs.number);
+    auto held = holdsEditThePedalDoesNotPlay(inputs.number) ? mStoredPresetList.find(number) : mPresetList.find(number);
+    if (held && *held) {
+        inputs.slotRevision = (*held)->revision();
+        inputs.slot = std::move(*held);
     }
 }
 

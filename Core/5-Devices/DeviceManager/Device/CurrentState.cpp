@@ -69,18 +69,21 @@ void CurrentState::parameterList(ParameterList list)
 {
     mParameterList = std::move(list);
     hasUnsavedChanges(true, "CurrentState::parameterList");
+    noteChange();
 }
 
 void CurrentState::restoreDefaults()
 {
     mParameterList.restoreDefaults();
     hasUnsavedChanges(false, "CurrentState::restoreDefaults");
+    noteChange();
 }
 
 void CurrentState::updateDeviceState(const Values& values)
 {
     mParameterList.updateDeviceState(values);
     hasUnsavedChanges(true, "CurrentState::updateDeviceState");
+    noteChange();
 }
 
 bool CurrentState::setParametersByPresetParams(const Values& values, Values* changes)
@@ -173,6 +176,7 @@ void CurrentState::setCurrentPreset(const std::shared_ptr<Preset>& preset, Sourc
     setParametersByPresetParams(values);
     std::lock_guard assignments(mAssignmentMutex);
     setExpressionsLocked(expressions);
+    noteChange();
 }
 
 void CurrentState::updateCurrentPresetAsBlank(const std::shared_ptr<Preset>& preset, const std::string& name,
@@ -200,6 +204,7 @@ void CurrentState::updateCurrentPresetAsBlank(const std::shared_ptr<Preset>& pre
     setParametersByPresetParams(values);
     std::lock_guard assignments(mAssignmentMutex);
     setExpressionsLocked(expressions);
+    noteChange();
 }
 
 std::shared_ptr<Preset> CurrentState::currentPresetCopy()
@@ -249,6 +254,7 @@ void CurrentState::setCurrentPresetNotEmpty()
     std::lock_guard lock(mPresetMutex);
     if (mCurrentPreset)
         PresetOps::setBlank(*mCurrentPreset, false);
+    noteChange();
 }
 
 void CurrentState::setAssignment(std::int32_t index, std::int32_t value)
@@ -344,13 +350,21 @@ CurrentState::ImpulseFullPath CurrentState::getImpulsePath(bool reported) const
 void CurrentState::setCh1ImpulsePath(const std::string& path, bool reported)
 {
     std::lock_guard lock(mTextMutex);
-    (reported ? mReportedImpulses : mAppliedImpulses).channel1 = path;
+    auto& held = (reported ? mReportedImpulses : mAppliedImpulses).channel1;
+    if (held == path)
+        return;
+    held = path;
+    noteChange();
 }
 
 void CurrentState::setCh2ImpulsePath(const std::string& path, bool reported)
 {
     std::lock_guard lock(mTextMutex);
-    (reported ? mReportedImpulses : mAppliedImpulses).channel2 = path;
+    auto& held = (reported ? mReportedImpulses : mAppliedImpulses).channel2;
+    if (held == path)
+        return;
+    held = path;
+    noteChange();
 }
 
 std::string CurrentState::getPedalPresetName() const
@@ -361,7 +375,10 @@ std::string CurrentState::getPedalPresetName() const
 void CurrentState::setPedalPresetName(const std::string& name)
 {
     std::lock_guard lock(mTextMutex);
+    if (mPedalPresetName == name)
+        return;
     mPedalPresetName = name;
+    noteChange();
 }
 std::string CurrentState::getSourcePresetId() const
 {
@@ -372,6 +389,12 @@ void CurrentState::setSourcePresetId(const std::string& id)
 {
     std::lock_guard lock(mTextMutex);
     mSourcePresetId = id;
+}
+
+CurrentState::Revision CurrentState::revision() const
+{
+    std::lock_guard lock(mPresetMutex);
+    return {mRevision.load(std::memory_order_acquire), mCurrentPreset ? mCurrentPreset->revision() : 0};
 }
 
 void CurrentState::collectLogData(MidiLog::MidiLogEntry& entry) const

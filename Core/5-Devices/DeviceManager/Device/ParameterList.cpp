@@ -138,6 +138,13 @@ bool ParameterList::equalsIDMap(const Values& values) const
     return true;
 }
 
+void ParameterList::valuesInto(std::vector<std::int32_t>& values) const
+{
+    values.clear();
+    for (const auto& entry : mValuesById)
+        values.push_back(entry.second->load());
+}
+
 std::optional<std::int32_t> ParameterList::valueByName(const std::string& name) const
 {
     const auto it = mValuesByName.find(name);
