@@ -458,7 +458,7 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
             if (set) {
                 auto reply = report(std::type_identity<GetStateCommand>{});
                 if (!reply->getState().empty())
-                    applyStateReport(*reply);
+                    applyStateReport(reply);
                 return reply;
             }
             break;

@@ -303,7 +303,13 @@ private:
                                           const std::shared_ptr<MidiCommand>& request, const std::string& operation,
                                           std::chrono::milliseconds limit);
     // What a state report, a settings report and a current-preset reply apply.
-    void applyStateReport(const GetStateCommand& reply);
+    void applyStateReport(const std::shared_ptr<GetStateCommand>& reply);
+    // The state report whose last application set nothing, and the state's
+    // writes then: the same report again, with nothing written since, would
+    // set nothing either (under mSettledReportMutex).
+    std::mutex mSettledReportMutex;
+    std::shared_ptr<GetStateCommand> mSettledReport;
+    std::uint64_t mSettledWrites = 0;
     void applyCurrentPresetReply(GetPresetCommand& reply);
     // Notes which channels' effects the report's values name (a JQ pedal).
     void noteReportedChannelTypes(const Values& values);

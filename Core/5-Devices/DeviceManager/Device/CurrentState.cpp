@@ -30,13 +30,18 @@ CurrentState::~CurrentState() { mCurrentPreset.reset(); }
 bool CurrentState::setParameterValue(const std::string& id, std::int32_t value, bool changed)
 {
     const bool result = mParameterList.setValueById(id, value);
+    if (result)
+        noteWrite();
     hasUnsavedChanges(changed, "CurrentState::setParameterValue:" + id);
     return result;
 }
 
 bool CurrentState::setGlobalValue(const std::string& id, std::int32_t value)
 {
-    return mParameterList.setValueById(id, value);
+    const bool result = mParameterList.setValueById(id, value);
+    if (result)
+        noteWrite();
+    return result;
 }
 
 ParameterList::Cell CurrentState::getParameterValue(const std::string& id) const
@@ -68,6 +73,7 @@ void CurrentState::refreshCurrentStatePresetIDMap(Values& values) const { mParam
 void CurrentState::parameterList(ParameterList list)
 {
     mParameterList = std::move(list);
+    noteWrite();
     hasUnsavedChanges(true, "CurrentState::parameterList");
     noteChange();
 }
@@ -75,6 +81,7 @@ void CurrentState::parameterList(ParameterList list)
 void CurrentState::restoreDefaults()
 {
     mParameterList.restoreDefaults();
+    noteWrite();
     hasUnsavedChanges(false, "CurrentState::restoreDefaults");
     noteChange();
 }
@@ -82,6 +89,7 @@ void CurrentState::restoreDefaults()
 void CurrentState::updateDeviceState(const Values& values)
 {
     mParameterList.updateDeviceState(values);
+    noteWrite();
     hasUnsavedChanges(true, "CurrentState::updateDeviceState");
     noteChange();
 }
@@ -96,6 +104,8 @@ bool CurrentState::setParametersByPresetParams(const Values& values, Values* cha
                 (*changes)[key] = value;
         }
     }
+    if (any)
+        noteWrite();
     return any;
 }
 
@@ -308,7 +318,10 @@ void CurrentState::setExpressionsLocked(const Expressions& list)
     Expressions merged = mDefaultExpression;
     for (const auto& [name, param] : list)
         merged[name] = param;
+    if (merged == mExpressionParameters)
+        return;
     mExpressionParameters = std::move(merged);
+    noteWrite();
 }
 
 void CurrentState::setExpressionParameterList(const Expressions& list)
@@ -321,12 +334,14 @@ void CurrentState::setExpressionParameterValue(const ExpressionParam& param)
 {
     std::lock_guard lock(mAssignmentMutex);
     mExpressionParameters[param.name] = param;
+    noteWrite();
 }
 
 void CurrentState::removeExpressionParameter(const ExpressionParam& param)
 {
     std::lock_guard lock(mAssignmentMutex);
     mExpressionParameters.erase(param.name);
+    noteWrite();
 }
 
 CurrentState::Expressions CurrentState::getExpressionParameters() const
@@ -339,6 +354,7 @@ void CurrentState::setDefaultExpression(const Expressions& defaults)
 {
     std::lock_guard lock(mAssignmentMutex);
     mDefaultExpression = defaults;
+    noteWrite();
 }
 
 CurrentState::ImpulseFullPath CurrentState::getImpulsePath(bool reported) const

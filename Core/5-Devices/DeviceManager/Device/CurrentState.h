@@ -120,6 +120,11 @@ public:
         bool operator==(const Revision&) const = default;
     };
     Revision revision() const;
+    // Moves on after every write of a live value or of the expression
+    // assignments that changes one (through this state's calls).
+    std::uint64_t writes() const { return mWrites.load(std::memory_order_acquire); }
+    // True when setParametersByPresetParams(values) would change nothing.
+    bool holdsPresetParams(const Values& values) const { return mParameterList.holdsByPresetIds(values); }
     // The live values in the order of their identifiers, into `values`.
     void valuesInto(std::vector<std::int32_t>& values) const { mParameterList.valuesInto(values); }
 
@@ -141,6 +146,8 @@ private:
     void setExpressionsLocked(const Expressions& list);
     void noteChange() { mRevision.fetch_add(1, std::memory_order_release); }
     std::atomic<std::uint64_t> mRevision{0};
+    void noteWrite() { mWrites.fetch_add(1, std::memory_order_release); }
+    std::atomic<std::uint64_t> mWrites{0};
 
     ParameterList mParameterList;
     Expressions mExpressionParameters;

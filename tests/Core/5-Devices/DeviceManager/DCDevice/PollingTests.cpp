@@ -585,6 +585,38 @@ TEST(DCDevicePolling, APassComparesNothingUntilSomethingChangedSinceOneFoundNoth
     }
 }
 
+// A report that repeats the last one, which set nothing, sets nothing
+// again; but whatever was written here since, the next report sets again
+// as the pedal has it.
+TEST(DCDevicePolling, ARepeatedReportSetsAgainWhatWasWrittenSince)
+{
+    struct Case {
+        const char* model;
+        int slot;
+        const char* knob;
+    } cases[] = {{"Osmuth", 5, "Level"}, {"Cendral JQ", 0, "[1]Mix"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        PollingRig rig(c.model);
+        rig.pollWithSlot(c.slot);
+        const auto state = rig.device->getCurrentStatePtr();
+        const auto live = [&] { return state->getCurrentStatePresetIDMap().at(c.knob); };
+        const std::int32_t pedal = live();
+        const auto expressions = state->getExpressionParameters();
+        ASSERT_FALSE(expressions.empty());
+        auto assignment = expressions.begin()->second;
+
+        // Written here while the pedal's answers repeat.
+        ASSERT_TRUE(rig.waitForGets(kState, rig.gets(kState) + 4));
+        state->setParametersByPresetParams({{c.knob, pedal + 40}});
+        assignment.toe = assignment.toe == 255 ? 200 : 255;
+        state->setExpressionParameterValue(assignment);
+        ASSERT_TRUE(rig.waitForGets(kState, rig.gets(kState) + 2));
+        EXPECT_EQ(live(), pedal);
+        EXPECT_EQ(state->getExpressionParameters(), expressions);
+    }
+}
+
 TEST(DCDevicePolling, ACendralJQImpulseChangeMarksThePreset)
 {
     PollingRig rig("Cendral JQ");
