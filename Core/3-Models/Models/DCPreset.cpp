@@ -179,6 +179,7 @@ void Preset::updateParameters(const Values& values)
             break;
         }
     });
+    noteChange();
 }
 
 void Preset::updateExpressionList(const Expressions& expressions)
@@ -202,6 +203,7 @@ void Preset::updateExpressionList(const Expressions& expressions)
             break;
         }
     });
+    noteChange();
 }
 
 void Preset::updateExpressionListCopy(const Expressions& expressions)
@@ -216,6 +218,7 @@ void Preset::updateExpressionListCopy(const Expressions& expressions)
         else
             editDocumentLocked([&](std::string& text) { JSON_Parser::updateExpressionListInJson(text, expressions); });
     });
+    noteChange();
 }
 
 void Preset::updateImpulses(const std::string& first, const std::string& second)
@@ -227,6 +230,7 @@ void Preset::updateImpulses(const std::string& first, const std::string& second)
     ignoringErrors([&] {
         editDocumentLocked([&](std::string& text) { JSON_Parser::updateImpulsesInJson(text, first, second); });
     });
+    noteChange();
 }
 
 void Preset::updateAssignement(std::int32_t slot, std::int32_t parameterNumber)
@@ -238,6 +242,7 @@ void Preset::updateAssignement(std::int32_t slot, std::int32_t parameterNumber)
             JSON_Parser::updateAssignedParams(text, static_cast<std::uint32_t>(parameterNumber), slot + 1);
         });
     });
+    noteChange();
 }
 
 void Preset::updateAssignementJQ(const std::string& parameter, std::int32_t value)
@@ -247,6 +252,7 @@ void Preset::updateAssignementJQ(const std::string& parameter, std::int32_t valu
     ignoringErrors([&] {
         editDocumentLocked([&](std::string& text) { JSON_Parser::updateAssignedParamsJQ(text, parameter, value); });
     });
+    noteChange();
 }
 
 Preset::Values Preset::getParametersLocked() const
@@ -342,6 +348,7 @@ void Preset::setPresetEngine(const PresetEngine& presetEngine)
 {
     std::lock_guard lock(mutex);
     engine = presetEngine.linked ? presetEngine.id * 256 + presetEngine.linked->id : presetEngine.id;
+    noteChange();
 }
 
 std::string Preset::getName() const
@@ -383,12 +390,14 @@ void Preset::setNameLocked(const std::string& newName, bool writeToDocument)
     hasName = !newName.empty();
     if (writeToDocument)
         writeNameLocked(newName, deviceType);
+    noteChange();
 }
 
 void Preset::writeNameToDocumentLater()
 {
     std::lock_guard lock(mutex);
     nameOwedAs = deviceType;
+    noteChange();
 }
 
 void Preset::setName(const std::string& newName, bool writeToDocument)
@@ -406,6 +415,7 @@ void Preset::setNumber(std::int32_t newNumber, bool /*writeToDocument*/)
         editDocumentLocked(
             [&](std::string& text) { JSON_Parser::updateNumberInJson(text, std::to_string(newNumber)); });
     });
+    noteChange();
 }
 
 std::vector<std::string> Preset::membersFilledIn() const
@@ -437,6 +447,7 @@ void Preset::setTime(float time)
     std::lock_guard lock(mutex);
     settleDocumentLocked();
     ignoringErrors([&] { JSON_Parser::updatePresetTime(*this, time); });
+    noteChange();
 }
 
 std::string Preset::getJsonParameters() const
@@ -451,6 +462,7 @@ void Preset::setJsonParameters(std::string json)
     std::lock_guard lock(mutex);
     setDocumentLocked(std::move(json));
     nameOwedAs.reset();
+    noteChange();
 }
 
 void Preset::shareDocumentOf(const Preset& source)
@@ -466,6 +478,7 @@ void Preset::shareDocumentOf(const Preset& source)
     std::lock_guard lock(mutex);
     document = std::move(shared);
     nameOwedAs.reset();
+    noteChange();
 }
 
 bool Preset::sharesDocumentWith(const Preset& other) const
@@ -502,6 +515,7 @@ void Preset::setJsonParametersUnsafe(const std::string& json)
 {
     setDocumentLocked(json);
     nameOwedAs.reset();
+    noteChange();
 }
 
 void Preset::setJsonParameter(const std::string& member, const std::map<std::int32_t, std::string>& texts)
@@ -521,6 +535,7 @@ void Preset::setJsonParameter(const std::string& member, const std::map<std::int
             text.replace(m->first, m->second, "\"" + found->second + "\"");
     }
     setDocumentLocked(std::move(text));
+    noteChange();
 }
 
 std::shared_ptr<Preset> Preset::copy() const
@@ -579,4 +594,5 @@ void Preset::fill(const std::shared_ptr<Preset>& other)
     isReserved = other->isReserved;
     isManualMode = other->isManualMode;
     filledIn = other->membersFilledIn();
+    noteChange();
 }

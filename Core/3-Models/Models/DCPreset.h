@@ -84,6 +84,12 @@ public:
     // the one it replaces): a reader that keeps names can tell that none of
     // them changed since it read them.
     static std::uint64_t nameChanges() { return renames.load(std::memory_order_acquire); }
+    // Moves on at every change of the document, the name or the engine,
+    // after the change: a reader that compared the preset can tell that
+    // nothing changed since.
+    std::uint64_t revision() const { return revisions.load(std::memory_order_acquire); }
+    // Moves the revision on: for a writer of the public fields.
+    void noteChange() const { revisions.fetch_add(1, std::memory_order_release); }
     // The name as setName(getName(), true) would write it now, as a preset of
     // the present device type, goes into the document when the document is
     // next read or changed, or the name changed; a new document takes none.
@@ -175,6 +181,9 @@ protected:
     mutable std::mutex mutex;
     // Bumped under the record's lock, after the name has changed.
     static std::atomic<std::uint64_t> renames;
+    // Moved on after each change (revision()), under the record's lock where
+    // the change takes it.
+    mutable std::atomic<std::uint64_t> revisions{0};
     Values readParametersLocked() const;
 
     // The values last read from the document, with the model and the

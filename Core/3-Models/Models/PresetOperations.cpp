@@ -137,6 +137,7 @@ void setEngine(Preset& preset, std::int32_t value)
 {
     std::lock_guard lock(fieldMutex());
     preset.engine = value;
+    preset.noteChange();
 }
 std::int32_t deviceType(const Preset& preset)
 {
@@ -147,6 +148,7 @@ void setDeviceType(Preset& preset, std::int32_t type)
 {
     std::lock_guard lock(fieldMutex());
     preset.deviceType = type;
+    preset.noteChange();
 }
 std::string uuid(const Preset& preset)
 {

@@ -148,6 +148,11 @@ public:
     // values) that repeats, byte for byte, the last one of its target on its
     // connection: the connection logs nothing for it.
     bool repeatsLastReport = false;
+    // Set by a sender whose callback only notes the answer and wakes its
+    // waiter: an answer that repeats the last report of its target is then
+    // matched on the thread that received it, without the hop to the
+    // connection's input queue.
+    bool matchedWhereReceived = false;
     Callback callback;
     // Called on the connection's sender just before each try after the
     // first goes out: a peer that answers late answers every try it got.

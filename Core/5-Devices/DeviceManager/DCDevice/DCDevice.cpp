@@ -419,6 +419,15 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
     // A report that repeats the last of its target was read, and checked,
     // when it first came: it is applied from what it was read into.
     const auto repeated = repeatedReport(*command);
+    // Anything else may change what polling compares: counted once applied.
+    struct CountedOnReturn {
+        std::atomic<std::uint64_t>* count;
+        ~CountedOnReturn()
+        {
+            if (count)
+                count->fetch_add(1, std::memory_order_release);
+        }
+    } counted{repeated ? nullptr : &mFreshReports};
     // Every reader of what the pedal sent refuses a text nested too deeply;
     // the message is refused here once, and said in the log. The text
     // follows the index and length pairs of a reply that has them.
@@ -449,7 +458,7 @@ std::shared_ptr<MidiCommand> DCDevice::processInput(std::shared_ptr<MidiCommand>
             if (set) {
                 auto reply = report(std::type_identity<GetStateCommand>{});
                 if (!reply->getState().empty())
-                    applyStateReport(*reply);
+                    applyStateReport(reply);
                 return reply;
             }
             break;

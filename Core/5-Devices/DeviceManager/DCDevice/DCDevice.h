@@ -182,6 +182,8 @@ public:
     void runPollingPass();
     // Runs at the start of every comparison phase of a pass; for tests.
     void setPollingPassProbe(std::function<void()> probe);
+    // The comparisons made so far: the passes that did not skip theirs.
+    std::uint64_t pollingComparisons() const { return mPollingComparisons.load(); }
 
 private:
     using InterfaceFunction = std::function<void(std::int32_t)>;
@@ -235,6 +237,27 @@ private:
     // The live values the last comparison read, refreshed in place by the
     // next one (under mPresetReadMutex).
     std::map<std::string, std::int32_t> mPolledLiveValues;
+    // What a comparison of the polling reads: a pass that finds all of it as
+    // a comparison that found nothing to do left it compares nothing.
+    struct PollingInputs {
+        std::uint64_t reports = 0; // the reports read afresh so far
+        CurrentState::Revision state;
+        std::vector<std::int32_t> values;
+        std::int32_t number = -1;
+        std::shared_ptr<PedalPreset> slot; // the preset compared with
+        std::uint64_t slotRevision = 0;
+        bool dirty = false;
+        bool operator==(const PollingInputs&) const = default;
+    };
+    void readPollingInputs(PollingInputs& inputs);
+    // Under mPresetReadMutex.
+    PollingInputs mPolledInputs;
+    PollingInputs mUnchangedInputs;
+    std::atomic<bool> mUnchangedInputsHeld{false};
+    std::atomic<std::uint64_t> mPollingComparisons{0};
+    // Reports read from their text (not repeats of the last of their
+    // target), counted once applied.
+    std::atomic<std::uint64_t> mFreshReports{0};
     std::map<std::string, InterfaceFunction> mInterfaceFunctions;
     // The last report of each target (live state, settings, misc and user
     // values) as read from its text: one that repeats it byte for byte, as
@@ -280,7 +303,13 @@ private:
                                           const std::shared_ptr<MidiCommand>& request, const std::string& operation,
                                           std::chrono::milliseconds limit);
     // What a state report, a settings report and a current-preset reply apply.
-    void applyStateReport(const GetStateCommand& reply);
+    void applyStateReport(const std::shared_ptr<GetStateCommand>& reply);
+    // The state report whose last application set nothing, and the state's
+    // writes then: the same report again, with nothing written since, would
+    // set nothing either (under mSettledReportMutex).
+    std::mutex mSettledReportMutex;
+    std::shared_ptr<GetStateCommand> mSettledReport;
+    std::uint64_t mSettledWrites = 0;
     void applyCurrentPresetReply(GetPresetCommand& reply);
     // Notes which channels' effects the report's values name (a JQ pedal).
     void noteReportedChannelTypes(const Values& values);

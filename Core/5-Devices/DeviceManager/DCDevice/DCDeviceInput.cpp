@@ -48,16 +48,36 @@ bool DCDevice::consumeSkipRound(std::atomic<std::int32_t>& count)
 
 // ---- reports
 
-void DCDevice::applyStateReport(const GetStateCommand& reply)
+void DCDevice::applyStateReport(const std::shared_ptr<GetStateCommand>& reply)
 {
     if (consumeSkipRound(mPollSkipRounds) || consumeSkipRound(mExpressionSkipRounds))
         return;
-    if (reply.hasExpressions())
-        updateExpressionFromDevice(reply.getExpressions());
-    setPresetParamsToCurrentState(reply.getState(), Source::APP);
+    const auto state = mCurrentState;
+    // Most reports repeat the last, which set nothing: applied again with
+    // nothing written since, they would set nothing again.
+    const auto takes = [&] { return state && mSuspendStateUpdates.load() == 0 && !mForceExpressionNotify.load(); };
+    bool unchanged = false;
+    {
+        std::lock_guard lock(mSettledReportMutex);
+        unchanged = takes() && mSettledReport == reply && state->writes() == mSettledWrites;
+        if (!unchanged)
+            mSettledReport.reset();
+    }
+    if (!unchanged) {
+        const bool took = takes();
+        const std::uint64_t before = state ? state->writes() : 0;
+        if (reply->hasExpressions())
+            updateExpressionFromDevice(reply->getExpressions());
+        setPresetParamsToCurrentState(reply->getState(), Source::APP);
+        std::lock_guard lock(mSettledReportMutex);
+        if (took && takes() && state->writes() == before && state->holdsPresetParams(reply->getState())) {
+            mSettledReport = reply;
+            mSettledWrites = before;
+        }
+    }
     if (DeviceTypes::isJQDevice(mInfo ? mInfo->deviceType : mDeviceType.load())) {
-        noteReportedChannelTypes(reply.getState());
-        processJQStateResponse(reply);
+        noteReportedChannelTypes(reply->getState());
+        processJQStateResponse(*reply);
     }
 }
 

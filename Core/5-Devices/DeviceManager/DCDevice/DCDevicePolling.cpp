@@ -195,6 +195,8 @@ void DCDevice::pollingPass(const std::vector<PollingRequestMaker>& makers)
     if (mPolingState.load() == PolingState::RUNNING && mPollSkipRounds.load() == 0 && mAllPresetsLoaded.load() &&
         mConfigReceived.load())
         runPollingComparison(awaited);
+    else
+        mUnchangedInputsHeld = false; // what comes after a gap is compared
     if (requested) {
         // A selection the pedal never confirms holds change detection off
         // for a few passes only.
@@ -209,14 +211,12 @@ void DCDevice::pollingPass(const std::vector<PollingRequestMaker>& makers)
 void DCDevice::pollingSystemAddRequests(std::vector<PollingRequestMaker>& makers) const
 {
     const auto info = mInfo ? mInfo : CreateDeviceInfo(static_cast<unsigned>(mFidpid.load()));
-    auto maker = [this](auto make) -> PollingRequestMaker {
-        return [this, make](MidiCommand::Callback completion) -> std::shared_ptr<MidiCommand> {
-            const auto midi = connection();
-            if (!midi)
-                return nullptr;
+    auto maker = [](auto make) -> PollingRequestMaker {
+        return [make](MidiCommand::Callback completion) -> std::shared_ptr<MidiCommand> {
             std::shared_ptr<MidiCommand> request = make();
+            // The completion notes the answer and wakes this thread.
+            request->matchedWhereReceived = true;
             request->callback = std::move(completion);
-            midi->send(request);
             return request;
         };
     };
@@ -284,6 +284,9 @@ void DCDevice::runPollingRequests(const std::vector<PollingRequestMaker>& makers
             answered = false;
             break;
         }
+        const auto midi = connection();
+        if (!midi)
+            break;
         auto wait = std::make_shared<PollingWait>();
         const auto request = make(pollingCompletion(wait));
         if (!request)
@@ -292,14 +295,23 @@ void DCDevice::runPollingRequests(const std::vector<PollingRequestMaker>& makers
             std::lock_guard lock(mPolingWakeMutex);
             mPolingRequestWait = wait;
         }
+        // This thread waits for the answer whoever sends it: with nothing
+        // queued before it on the connection it sends and waits itself,
+        // rather than wake the output thread to do so and be woken by it.
+        const bool ranHere = midi->runHereIfIdle(request, Clock::now() + kRequestWait);
+        if (!ranHere)
+            midi->send(request);
         bool inTime = false;
         bool stopping = false;
         {
             std::unique_lock lock(wait->mutex);
-            inTime = wait->done.wait_for(lock, kRequestWait, [&] {
+            if (ranHere)
                 stopping = mPolingState.load() == PolingState::WAIT_STOP;
-                return wait->completed || stopping;
-            });
+            else
+                wait->done.wait_for(lock, kRequestWait, [&] {
+                    stopping = mPolingState.load() == PolingState::WAIT_STOP;
+                    return wait->completed || stopping;
+                });
             inTime = wait->completed;
             wait->ended = true;
         }
@@ -338,6 +350,15 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
             probe();
     }
     const auto state = mCurrentState;
+    // Most passes find what the last one found, which had nothing to do:
+    // the same answers, the same slot and selection, nothing written since.
+    readPollingInputs(mPolledInputs);
+    if (mUnchangedInputsHeld.load() && awaited == 0 && !inHoldOff(Clock::now()) && !mCheckPresetLater.load() &&
+        mPolledInputs == mUnchangedInputs)
+        return;
+    mUnchangedInputsHeld = false;
+    ++mPollingComparisons;
+    bool foundNothing = false;
     const bool jq = DeviceTypes::isJQDevice(mInfo ? mInfo->deviceType : mDeviceType.load());
     const std::int32_t slotCount = mInfo ? mInfo->slotCount : 0;
     bool impulseChanged = false;
@@ -375,6 +396,8 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
                     markPresetChanged("DC::DCDevice::setupPolingSystem", "DC::DCDevice::setupPolingSystem:1");
                 else if (mCheckPresetLater.exchange(false) && checkIfCurrentPresetChanged())
                     markPresetChanged("DC::DCDevice::setupPolingSystem:2", "DC::DCDevice::setupPolingSystem:2");
+                else
+                    foundNothing = !changed;
             } else {
                 mCheckPresetLater = true;
             }
@@ -384,6 +407,12 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
     if (DCPayload::protocolOf(mFidpid.load()).pollsImpulsePaths)
         hasChanges = hasChanges || isChannelImpulsePathHasChanges() || impulseChanged;
     const bool quiet = awaited != 0 || inHoldOff(Clock::now());
+    if (foundNothing && !hasChanges && !impulseChanged && !quiet) {
+        // Held only when nothing moved while this pass compared (its own
+        // writes included): a change made meanwhile is compared next pass.
+        readPollingInputs(mUnchangedInputs);
+        mUnchangedInputsHeld = mUnchangedInputs == mPolledInputs;
+    }
     const auto manager = host();
     if (!hasChanges || !manager || !manager->currentDevice())
         return;
@@ -395,6 +424,28 @@ void DCDevice::runPollingComparison(std::int32_t awaited)
         notifyCurrentState("DC::DCDevice::setupPolingSystem:3", true, false, false);
     } else {
         notifyCurrentState("DC::DCDevice::setupPolingSystem:4", !mHistoryTracking.load(), false);
+    }
+}
+
+void DCDevice::readPollingInputs(PollingInputs& inputs)
+{
+    // Each count before what it counts changes of.
+    inputs.reports = mFreshReports.load(std::memory_order_acquire);
+    const auto state = mCurrentState;
+    inputs.state = state->revision();
+    inputs.dirty = state->mLastPresetDirty.load();
+    inputs.number = state->mCurrentPresetNumber.load();
+    state->valuesInto(inputs.values);
+    inputs.slot.reset();
+    inputs.slotRevision = 0;
+    const std::int32_t slotCount = mInfo ? mInfo->slotCount : 0;
+    if (inputs.number < 0 || inputs.number >= slotCount)
+        return;
+    const auto number = static_cast<std::uint16_t>(inputs.number);
+    auto held = holdsEditThePedalDoesNotPlay(inputs.number) ? mStoredPresetList.find(number) : mPresetList.find(number);
+    if (held && *held) {
+        inputs.slotRevision = (*held)->revision();
+        inputs.slot = std::move(*held);
     }
 }
 

@@ -30,13 +30,18 @@ CurrentState::~CurrentState() { mCurrentPreset.reset(); }
 bool CurrentState::setParameterValue(const std::string& id, std::int32_t value, bool changed)
 {
     const bool result = mParameterList.setValueById(id, value);
+    if (result)
+        noteWrite();
     hasUnsavedChanges(changed, "CurrentState::setParameterValue:" + id);
     return result;
 }
 
 bool CurrentState::setGlobalValue(const std::string& id, std::int32_t value)
 {
-    return mParameterList.setValueById(id, value);
+    const bool result = mParameterList.setValueById(id, value);
+    if (result)
+        noteWrite();
+    return result;
 }
 
 ParameterList::Cell CurrentState::getParameterValue(const std::string& id) const
@@ -68,19 +73,25 @@ void CurrentState::refreshCurrentStatePresetIDMap(Values& values) const { mParam
 void CurrentState::parameterList(ParameterList list)
 {
     mParameterList = std::move(list);
+    noteWrite();
     hasUnsavedChanges(true, "CurrentState::parameterList");
+    noteChange();
 }
 
 void CurrentState::restoreDefaults()
 {
     mParameterList.restoreDefaults();
+    noteWrite();
     hasUnsavedChanges(false, "CurrentState::restoreDefaults");
+    noteChange();
 }
 
 void CurrentState::updateDeviceState(const Values& values)
 {
     mParameterList.updateDeviceState(values);
+    noteWrite();
     hasUnsavedChanges(true, "CurrentState::updateDeviceState");
+    noteChange();
 }
 
 bool CurrentState::setParametersByPresetParams(const Values& values, Values* changes)
@@ -93,6 +104,8 @@ bool CurrentState::setParametersByPresetParams(const Values& values, Values* cha
                 (*changes)[key] = value;
         }
     }
+    if (any)
+        noteWrite();
     return any;
 }
 
@@ -173,6 +186,7 @@ void CurrentState::setCurrentPreset(const std::shared_ptr<Preset>& preset, Sourc
     setParametersByPresetParams(values);
     std::lock_guard assignments(mAssignmentMutex);
     setExpressionsLocked(expressions);
+    noteChange();
 }
 
 void CurrentState::updateCurrentPresetAsBlank(const std::shared_ptr<Preset>& preset, const std::string& name,
@@ -200,6 +214,7 @@ void CurrentState::updateCurrentPresetAsBlank(const std::shared_ptr<Preset>& pre
     setParametersByPresetParams(values);
     std::lock_guard assignments(mAssignmentMutex);
     setExpressionsLocked(expressions);
+    noteChange();
 }
 
 std::shared_ptr<Preset> CurrentState::currentPresetCopy()
@@ -249,6 +264,7 @@ void CurrentState::setCurrentPresetNotEmpty()
     std::lock_guard lock(mPresetMutex);
     if (mCurrentPreset)
         PresetOps::setBlank(*mCurrentPreset, false);
+    noteChange();
 }
 
 void CurrentState::setAssignment(std::int32_t index, std::int32_t value)
@@ -302,7 +318,10 @@ void CurrentState::setExpressionsLocked(const Expressions& list)
     Expressions merged = mDefaultExpression;
     for (const auto& [name, param] : list)
         merged[name] = param;
+    if (merged == mExpressionParameters)
+        return;
     mExpressionParameters = std::move(merged);
+    noteWrite();
 }
 
 void CurrentState::setExpressionParameterList(const Expressions& list)
@@ -315,12 +334,14 @@ void CurrentState::setExpressionParameterValue(const ExpressionParam& param)
 {
     std::lock_guard lock(mAssignmentMutex);
     mExpressionParameters[param.name] = param;
+    noteWrite();
 }
 
 void CurrentState::removeExpressionParameter(const ExpressionParam& param)
 {
     std::lock_guard lock(mAssignmentMutex);
     mExpressionParameters.erase(param.name);
+    noteWrite();
 }
 
 CurrentState::Expressions CurrentState::getExpressionParameters() const
@@ -333,6 +354,7 @@ void CurrentState::setDefaultExpression(const Expressions& defaults)
 {
     std::lock_guard lock(mAssignmentMutex);
     mDefaultExpression = defaults;
+    noteWrite();
 }
 
 CurrentState::ImpulseFullPath CurrentState::getImpulsePath(bool reported) const
@@ -344,13 +366,21 @@ CurrentState::ImpulseFullPath CurrentState::getImpulsePath(bool reported) const
 void CurrentState::setCh1ImpulsePath(const std::string& path, bool reported)
 {
     std::lock_guard lock(mTextMutex);
-    (reported ? mReportedImpulses : mAppliedImpulses).channel1 = path;
+    auto& held = (reported ? mReportedImpulses : mAppliedImpulses).channel1;
+    if (held == path)
+        return;
+    held = path;
+    noteChange();
 }
 
 void CurrentState::setCh2ImpulsePath(const std::string& path, bool reported)
 {
     std::lock_guard lock(mTextMutex);
-    (reported ? mReportedImpulses : mAppliedImpulses).channel2 = path;
+    auto& held = (reported ? mReportedImpulses : mAppliedImpulses).channel2;
+    if (held == path)
+        return;
+    held = path;
+    noteChange();
 }
 
 std::string CurrentState::getPedalPresetName() const
@@ -361,7 +391,10 @@ std::string CurrentState::getPedalPresetName() const
 void CurrentState::setPedalPresetName(const std::string& name)
 {
     std::lock_guard lock(mTextMutex);
+    if (mPedalPresetName == name)
+        return;
     mPedalPresetName = name;
+    noteChange();
 }
 std::string CurrentState::getSourcePresetId() const
 {
@@ -372,6 +405,12 @@ void CurrentState::setSourcePresetId(const std::string& id)
 {
     std::lock_guard lock(mTextMutex);
     mSourcePresetId = id;
+}
+
+CurrentState::Revision CurrentState::revision() const
+{
+    std::lock_guard lock(mPresetMutex);
+    return {mRevision.load(std::memory_order_acquire), mCurrentPreset ? mCurrentPreset->revision() : 0};
 }
 
 void CurrentState::collectLogData(MidiLog::MidiLogEntry& entry) const

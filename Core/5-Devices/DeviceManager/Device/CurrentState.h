@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 class Preset;
 
@@ -109,6 +110,24 @@ public:
 
     void collectLogData(MidiLog::MidiLogEntry& entry) const override;
 
+    // Moves on after every change of what the state holds besides its
+    // parameters' values (the current preset, its name and paths, the
+    // parameter list): with the values read as they are, a reader that
+    // compared the state can tell that nothing changed since.
+    struct Revision {
+        std::uint64_t own = 0;
+        std::uint64_t preset = 0;
+        bool operator==(const Revision&) const = default;
+    };
+    Revision revision() const;
+    // Moves on after every write of a live value or of the expression
+    // assignments that changes one (through this state's calls).
+    std::uint64_t writes() const { return mWrites.load(std::memory_order_acquire); }
+    // True when setParametersByPresetParams(values) would change nothing.
+    bool holdsPresetParams(const Values& values) const { return mParameterList.holdsByPresetIds(values); }
+    // The live values in the order of their identifiers, into `values`.
+    void valuesInto(std::vector<std::int32_t>& values) const { mParameterList.valuesInto(values); }
+
     std::atomic<std::int32_t> mCurrentPresetNumber{0};
     // Where the loaded preset came from: 0 a pedal slot, 1 a library preset.
     std::atomic<std::int32_t> loadedPresetOrigin{0};
@@ -125,6 +144,10 @@ public:
 
 private:
     void setExpressionsLocked(const Expressions& list);
+    void noteChange() { mRevision.fetch_add(1, std::memory_order_release); }
+    std::atomic<std::uint64_t> mRevision{0};
+    void noteWrite() { mWrites.fetch_add(1, std::memory_order_release); }
+    std::atomic<std::uint64_t> mWrites{0};
 
     ParameterList mParameterList;
     Expressions mExpressionParameters;

@@ -138,6 +138,29 @@ bool ParameterList::equalsIDMap(const Values& values) const
     return true;
 }
 
+bool ParameterList::holdsByPresetIds(const Values& values) const
+{
+    for (const auto& [key, value] : values) {
+        const Cell* cell = nullptr;
+        if (const auto preset = mPresetIds.find(key); preset != mPresetIds.end()) {
+            if (const auto it = mEntries.find(preset->second); it != mEntries.end())
+                cell = &it->second.value;
+        } else if (const auto it = mEntries.find(key); it != mEntries.end()) {
+            cell = &it->second.value;
+        }
+        if (cell && (*cell)->load() != value)
+            return false;
+    }
+    return true;
+}
+
+void ParameterList::valuesInto(std::vector<std::int32_t>& values) const
+{
+    values.clear();
+    for (const auto& entry : mValuesById)
+        values.push_back(entry.second->load());
+}
+
 std::optional<std::int32_t> ParameterList::valueByName(const std::string& name) const
 {
     const auto it = mValuesByName.find(name);

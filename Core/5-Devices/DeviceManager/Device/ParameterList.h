@@ -62,6 +62,11 @@ public:
     // True when `values` is what getCurrentStateIDMap would return, told
     // without building that map.
     bool equalsIDMap(const Values& values) const;
+    // The values in the order of their identifiers, into `values` (its
+    // room kept: nothing is made when it has the room already).
+    void valuesInto(std::vector<std::int32_t>& values) const;
+    // True when setValueByPrestId with each of `values` would change none.
+    bool holdsByPresetIds(const Values& values) const;
     // The value of the parameter with this name; empty for an unknown name.
     std::optional<std::int32_t> valueByName(const std::string& name) const;
 

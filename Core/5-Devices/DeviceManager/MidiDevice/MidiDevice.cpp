@@ -79,6 +79,29 @@ bool answersRequest(const MidiCommand& request, const MidiCommand& frame, unsign
     return true;
 }
 
+// Names the thread that holds a connection's wire while it does.
+class WireHold {
+public:
+    explicit WireHold(std::atomic<std::thread::id>& holder) : holder_(holder)
+    {
+        holder_.store(std::this_thread::get_id());
+    }
+    ~WireHold() { release(); }
+    WireHold(const WireHold&) = delete;
+    WireHold& operator=(const WireHold&) = delete;
+    // Before the wire is let go, so that it never clears another's name.
+    void release()
+    {
+        if (!released_)
+            holder_.store(std::thread::id{});
+        released_ = true;
+    }
+
+private:
+    std::atomic<std::thread::id>& holder_;
+    bool released_ = false;
+};
+
 constexpr const char* notSevenBit = "frame not sent: it carries a data byte of 0x80 or more";
 
 } // namespace
@@ -545,6 +568,14 @@ void MidiDevice::outputLoop(const std::shared_ptr<WorkerGate>& gate)
                 return;
         }
         std::shared_ptr<PortTask> task;
+        // Taken before the task: a caller running its own command meanwhile
+        // finishes first, and none starts between this task's queueing and
+        // its run.
+        std::unique_lock wire(wire_);
+        // Closed while a caller held the wire: what is left is not sent.
+        if (!running_ || gate->stopped)
+            return;
+        WireHold held(wireHolder_);
         {
             std::unique_lock lock(sendLock_);
             if (!batches_.empty()) {
@@ -563,6 +594,8 @@ void MidiDevice::outputLoop(const std::shared_ptr<WorkerGate>& gate)
         } catch (...) {
             log.opError_Send(droppedExceptionText("MidiDevice::outputLoop"), *task);
         }
+        held.release();
+        wire.unlock();
         // Either may hold the last reference to this connection.
         task.reset();
         if (gate->ownerGone)
@@ -571,6 +604,32 @@ void MidiDevice::outputLoop(const std::shared_ptr<WorkerGate>& gate)
         if (gate->ownerGone)
             return;
     }
+}
+
+bool MidiDevice::runHereIfIdle(const std::shared_ptr<MidiCommand>& command,
+                               std::chrono::steady_clock::time_point giveUpAt)
+{
+    // A task's own callback on the wire's holder runs nothing here.
+    if (!command || wireHolder_.load() == std::this_thread::get_id())
+        return false;
+    std::unique_lock wire(wire_, std::try_to_lock);
+    if (!wire.owns_lock())
+        return false;
+    WireHold held(wireHolder_);
+    {
+        std::lock_guard lock(sendLock_);
+        if (!running_ || !single_.empty() || !batches_.empty())
+            return false;
+        log.opQueueSend(*command);
+        command->channel = channel_;
+    }
+    try {
+        runTask(command, giveUpAt);
+    } catch (...) {
+        log.opError_Send(droppedExceptionText("MidiDevice::runHereIfIdle"), *command);
+    }
+    clearCurrentTask();
+    return true;
 }
 
 void MidiDevice::runBatch(std::vector<std::shared_ptr<PortTask>>& batch)
@@ -606,7 +665,8 @@ void MidiDevice::runBatch(std::vector<std::shared_ptr<PortTask>>& batch)
     sleepMs(t.batchTailMs);
 }
 
-void MidiDevice::runTask(const std::shared_ptr<PortTask>& task)
+void MidiDevice::runTask(const std::shared_ptr<PortTask>& task,
+                         std::optional<std::chrono::steady_clock::time_point> giveUpAt)
 {
     if (!task || task->discard)
         return;
@@ -659,7 +719,8 @@ void MidiDevice::runTask(const std::shared_ptr<PortTask>& task)
     }
     // The frame built and checked above is the one every try sends.
     std::shared_ptr<PortTask> reply;
-    for (int attempt = 0; attempt < command->tries && !command->abandoned; ++attempt) {
+    auto givenUp = [&] { return giveUpAt && std::chrono::steady_clock::now() >= *giveUpAt; };
+    for (int attempt = 0; attempt < command->tries && !command->abandoned && !(attempt > 0 && givenUp()); ++attempt) {
         if (attempt > 0 && command->beforeRetry)
             command->beforeRetry();
         reply = exchange(command, frame);
@@ -855,7 +916,13 @@ void MidiDevice::push(std::shared_ptr<MidiCommand> command)
     }
     if (!queue)
         return; // not connected: nobody takes it
-    queue->async([this, command] {
+    // Nothing before it waits in the queue: it would be handled next anyway.
+    if (command->repeatsLastReport && inputQueued_.load() == 0 && matchRepeatedReportHere(command))
+        return;
+    // Counted until handled, or dropped with the queue.
+    ++inputQueued_;
+    std::shared_ptr<void> counted(nullptr, [this](void*) { --inputQueued_; });
+    queue->async([this, command, counted = std::move(counted)] {
         bool wake = false;
         {
             std::lock_guard lock(taskLock_);
@@ -868,6 +935,26 @@ void MidiDevice::push(std::shared_ptr<MidiCommand> command)
         if (wake)
             wakeReplyWaiter();
     });
+}
+
+bool MidiDevice::matchRepeatedReportHere(const std::shared_ptr<MidiCommand>& frame)
+{
+    bool wake = false;
+    {
+        std::lock_guard lock(taskLock_);
+        const auto request = std::dynamic_pointer_cast<MidiCommand>(inFlight_);
+        if (mode_ != MessageMode::Normal || !request || !request->matchedWhereReceived || request->cmd != CMD::GET ||
+            request->tgt != frame->tgt || frame->cmd != CMD::SET)
+            return false;
+        try {
+            wake = matchReply(frame);
+        } catch (...) {
+            log.opError_Receive(droppedExceptionText("MidiDevice::push"), *frame);
+        }
+    }
+    if (wake)
+        wakeReplyWaiter();
+    return true;
 }
 
 void MidiDevice::push(std::shared_ptr<MidiCC> change)

@@ -10,6 +10,7 @@
 #include "MidiLogger/MidiLogger.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,7 +44,10 @@ enum class MessageMode : int { Normal = 0, ReceivingStream = 1 };
 
 // The connection to one pedal: it queues tasks, sends them one at a time on its
 // output thread, matches replies on its input queue and delivers control
-// changes on a thread of their own.
+// changes on a thread of their own. A sender that waits for its answer anyway
+// (a poll) sends it on its own thread when nothing is queued before it, and a
+// poll's answer that repeats the last report of its target is matched on the
+// thread that received it: a poll at rest costs two wake-ups, not five.
 class MidiDevice : public MidiLog::LogContext<MidiLog::Context::MidiDevice>,
                    public MidiPortClient,
                    public std::enable_shared_from_this<MidiDevice> {
@@ -107,6 +112,13 @@ public:
 
     // Queueing
     void send(std::shared_ptr<PortTask> task);
+    // Runs `command` (its tries and their waits) on the calling thread, as the
+    // output thread would, when nothing is queued before it and no task is on
+    // the wire: true once it ran. Otherwise it does nothing and is false, and
+    // the caller sends it as any other. A caller that waits for the answer
+    // anyway saves the output thread's two wake-ups. No try starts after
+    // `giveUpAt`, when the caller has stopped waiting.
+    bool runHereIfIdle(const std::shared_ptr<MidiCommand>& command, std::chrono::steady_clock::time_point giveUpAt);
     void sendSequence(std::vector<std::shared_ptr<PortTask>> tasks);
     void flushQueue();
 
@@ -163,7 +175,8 @@ private:
     std::shared_ptr<DC::IMidiInputDevice> inputDevice() const;
     bool hasWork();
     void runBatch(std::vector<std::shared_ptr<PortTask>>& batch);
-    void runTask(const std::shared_ptr<PortTask>& task);
+    void runTask(const std::shared_ptr<PortTask>& task,
+                 std::optional<std::chrono::steady_clock::time_point> giveUpAt = std::nullopt);
     bool runStream(const std::shared_ptr<MidiOutputStream>& stream, std::shared_ptr<MidiCommand>* stopReply);
     bool sendAndWait(const std::shared_ptr<MidiOutPort>& output, const std::shared_ptr<MidiCommand>& command);
     // Sends `frame`, the task's frame as built and checked once, and waits
@@ -235,7 +248,16 @@ private:
     std::mutex ccMutex_;
     std::mutex sendLock_;
     mutable std::recursive_mutex taskLock_;
-    mutable std::mutex lifecycleMutex_; // the threads and the input queue
+    // Held by whoever has tasks on the wire: the output thread from taking a
+    // task or batch until it is done with it, or a caller of runHereIfIdle.
+    std::mutex wire_;
+    std::atomic<std::thread::id> wireHolder_{}; // the thread that holds wire_, if any
+    mutable std::mutex lifecycleMutex_;         // the threads and the input queue
     // Started by connect, ended by close; a post holds its own reference.
     std::shared_ptr<DispatchQueue> inputQueue_;
+    // The frames posted to the input queue and not yet handled or dropped.
+    std::atomic<int> inputQueued_{0};
+    // Matches a repeated report that answers the request in flight, if that
+    // request allows it, on the calling thread: true when it did.
+    bool matchRepeatedReportHere(const std::shared_ptr<MidiCommand>& frame);
 };

@@ -540,6 +540,83 @@ TEST(DCDevicePolling, AJQSlotReadFromThePedalIsUnchangedUntilAKnobTurnsOnIt)
     }
 }
 
+// Once a pass found nothing to do, a pass whose answers all repeat and
+// after which nothing changed compares nothing; whatever changed since is
+// compared at the next pass, made on the pedal (its answer differs) or here
+// (the slot, with the pedal's answers the same).
+TEST(DCDevicePolling, APassComparesNothingUntilSomethingChangedSinceOneFoundNothing)
+{
+    struct Case {
+        const char* model;
+        int slot;
+        const char* knob;
+        bool onThePedal;
+    } cases[] = {{"Osmuth", 5, "Level", true},
+                 {"Osmuth", 5, "Level", false},
+                 {"Cendral JQ", 0, "[1]Mix", true},
+                 {"Cendral JQ", 0, "[1]Mix", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) +
+                     (c.onThePedal ? ", a knob turned on the pedal" : ", the slot written here"));
+        PollingRig rig(c.model);
+        const auto slot = rig.pollWithSlot(c.slot);
+        const auto comparisons = [&] { return rig.device->pollingComparisons(); };
+        bool quiet = false;
+        for (int attempt = 0; attempt < 20 && !quiet; ++attempt) {
+            const auto made = comparisons();
+            ASSERT_TRUE(rig.waitForGets(kState, rig.gets(kState) + 4));
+            quiet = comparisons() == made;
+        }
+        ASSERT_TRUE(quiet) << "every pass compared again";
+        EXPECT_FALSE(slot->getIsChanged());
+        const auto held = slotValue(*slot, c.knob);
+        ASSERT_TRUE(held);
+
+        rig.events.clear();
+        const auto made = comparisons();
+        if (c.onThePedal)
+            ASSERT_TRUE(rig.rig.responder->turnKnob(*rig.rig.pedal, c.knob, std::to_string(*held + 40)));
+        else
+            slot->updateParameter(c.knob, *held + 40);
+        ASSERT_TRUE(rig.waitForBadge(true)) << "the change was never compared";
+        EXPECT_GT(comparisons(), made);
+        // The slot takes what the pedal plays, whichever side changed.
+        EXPECT_EQ(slotValue(*slot, c.knob), c.onThePedal ? *held + 40 : *held);
+    }
+}
+
+// A report that repeats the last one, which set nothing, sets nothing
+// again; but whatever was written here since, the next report sets again
+// as the pedal has it.
+TEST(DCDevicePolling, ARepeatedReportSetsAgainWhatWasWrittenSince)
+{
+    struct Case {
+        const char* model;
+        int slot;
+        const char* knob;
+    } cases[] = {{"Osmuth", 5, "Level"}, {"Cendral JQ", 0, "[1]Mix"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        PollingRig rig(c.model);
+        rig.pollWithSlot(c.slot);
+        const auto state = rig.device->getCurrentStatePtr();
+        const auto live = [&] { return state->getCurrentStatePresetIDMap().at(c.knob); };
+        const std::int32_t pedal = live();
+        const auto expressions = state->getExpressionParameters();
+        ASSERT_FALSE(expressions.empty());
+        auto assignment = expressions.begin()->second;
+
+        // Written here while the pedal's answers repeat.
+        ASSERT_TRUE(rig.waitForGets(kState, rig.gets(kState) + 4));
+        state->setParametersByPresetParams({{c.knob, pedal + 40}});
+        assignment.toe = assignment.toe == 255 ? 200 : 255;
+        state->setExpressionParameterValue(assignment);
+        ASSERT_TRUE(rig.waitForGets(kState, rig.gets(kState) + 2));
+        EXPECT_EQ(live(), pedal);
+        EXPECT_EQ(state->getExpressionParameters(), expressions);
+    }
+}
+
 TEST(DCDevicePolling, ACendralJQImpulseChangeMarksThePreset)
 {
     PollingRig rig("Cendral JQ");

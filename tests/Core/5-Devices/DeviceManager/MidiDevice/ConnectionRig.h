@@ -53,6 +53,8 @@ public:
     }
     std::shared_ptr<MidiCommand> processInput(std::shared_ptr<MidiCommand> command) override
     {
+        if (processHook)
+            processHook(*command);
         std::lock_guard lock(mutex);
         processed.push_back(std::make_shared<MidiCommand>(*command));
         originals.push_back(command);
@@ -89,6 +91,8 @@ public:
     std::vector<std::shared_ptr<MidiCommand>> originals;
     std::vector<DeviceConnectionState> states;
     std::function<void(const MidiCC&)> ccHook;
+    // Runs first at each frame handed in, on the thread that hands it in.
+    std::function<void(const MidiCommand&)> processHook;
     // Runs at each connection report, under the fake's lock.
     std::function<void(DeviceConnectionState)> stateHook;
     std::atomic<bool> emptyResults{false};

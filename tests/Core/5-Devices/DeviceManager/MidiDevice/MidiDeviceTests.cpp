@@ -1,5 +1,7 @@
 #include "ConnectionRig.h"
 
+#include <future>
+
 #include "DeviceManager/DCDevice/Commands.h"
 
 #include "UpdaterSetup/UpdaterSetup.h"
@@ -533,6 +535,161 @@ TEST(MidiDeviceLifecycle, TasksQueuedBeforeConnectAreDiscarded)
     ASSERT_EQ(rig.pedal->receivedCount(), 2u);
     EXPECT_EQ(rig.pedal->received()[0].bytes, (Bytes{0xC0, 2}));
     EXPECT_EQ(rig.pedal->received()[1].bytes, (Bytes{0xC0, 3}));
+}
+
+// A sender that waits for its answer anyway may send and wait on its own
+// thread, but only in its turn: never past a task queued or on the wire
+// before it, and a task queued meanwhile waits for it.
+TEST(MidiDeviceSend, ACommandRunOnItsSendersThreadKeepsItsTurnAmongTheQueuedOnes)
+{
+    ConnectionRig rig;
+    rig.responder->setAnswer(PedalSim::JsonSysex::Get, 1, Answer::Silent);
+    rig.connect();
+    const auto giveUpAt = [] { return Clock::now() + 5s; };
+
+    // Idle: it runs here, and is answered by the time it returns.
+    Completion answered;
+    auto config = std::make_shared<MidiCommand>(CMD::GET, TGT::CONFIG, IDX::ALL);
+    config->callback = answered.callback();
+    ASSERT_TRUE(rig.device->runHereIfIdle(config, giveUpAt()));
+    ASSERT_EQ(answered.all().size(), 1u);
+    EXPECT_TRUE(answered.all().front());
+    EXPECT_EQ(config->state, State::COMPLETE);
+
+    // A task on the wire: it is left to the queue, sent after that task.
+    auto busy = getState();
+    busy->tries = 1;
+    rig.device->send(busy);
+    ASSERT_TRUE(rig.pedal->waitForCount(2, 1000ms));
+    auto second = std::make_shared<MidiCommand>(CMD::GET, TGT::CONFIG, IDX::ALL);
+    EXPECT_FALSE(rig.device->runHereIfIdle(second, giveUpAt()));
+    EXPECT_EQ(rig.pedal->received().size(), 2u) << "refused, it sent nothing";
+
+    // Idle again, one unanswered try runs here; a task queued meanwhile goes
+    // out once its wait is over, not beside it.
+    Completion givenUp;
+    auto silent = getState();
+    silent->tries = 1;
+    silent->callback = givenUp.callback();
+    auto sender = std::async(std::launch::async, [&] {
+        // Until the busy task's wait has run out the wire is taken.
+        while (!rig.device->runHereIfIdle(silent, giveUpAt()))
+            std::this_thread::yield();
+    });
+    ASSERT_TRUE(rig.pedal->waitForCount(3, 2000ms));
+    rig.device->send(std::make_shared<MidiPC>(4));
+    ASSERT_TRUE(rig.pedal->waitForCount(4, 2000ms));
+    sender.get();
+    const auto all = rig.pedal->received();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[2].bytes, silent->getData());
+    EXPECT_EQ(all[3].bytes, (Bytes{0xC0, 4}));
+    EXPECT_GE(msBetween(all[2].at, all[3].at), rig.device->timing().replyTimeoutMs)
+        << "the queued task went out while the other waited for its answer";
+    ASSERT_EQ(givenUp.all().size(), 1u);
+    EXPECT_EQ(givenUp.all().front(), nullptr);
+}
+
+// A poll's answer that repeats the last report of its target is matched on
+// the thread that received it, but never before frames still waiting in the
+// input queue; every other frame goes through the queue, in the order the
+// frames came.
+TEST(MidiDeviceReceive, ARepeatedAnswerToAPollIsMatchedWhereItCameButNeverAheadOfTheQueue)
+{
+    auto timing = ConnectionRig::fastTiming();
+    timing.replyTimeoutMs = 10000;
+    ConnectionRig rig("Halvorn", timing);
+    rig.responder->setAnswer(PedalSim::JsonSysex::Get, 1, Answer::Silent);
+    std::mutex mutex;
+    std::condition_variable released;
+    bool blocking = false;
+    std::vector<std::pair<int, std::thread::id>> handled; // target and thread, in order
+    const auto here = std::this_thread::get_id();
+    rig.fake->processHook = [&](const MidiCommand& frame) {
+        std::unique_lock lock(mutex);
+        handled.emplace_back(static_cast<int>(frame.tgt), std::this_thread::get_id());
+        // The queue's thread is held; this one, which lets it go, never.
+        if (handled.back().second != here)
+            released.wait(lock, [&] { return !blocking; });
+    };
+    rig.connect();
+    const auto fidpid = static_cast<std::uint16_t>(rig.device->fidpid());
+    auto report = [&](TGT tgt, const std::string& text) {
+        auto frame = std::make_shared<MidiCommand>(CMD::SET, tgt, IDX::ALL);
+        frame->fidpid = fidpid;
+        frame->payload.assign(text.begin(), text.end());
+        return frame;
+    };
+    std::size_t sent = 0;
+    auto poll = [&](bool whereReceived) {
+        auto request = getState();
+        request->tries = 1;
+        request->matchedWhereReceived = whereReceived;
+        rig.device->send(request);
+        EXPECT_TRUE(rig.pedal->waitForCount(++sent, 2000ms));
+        return request;
+    };
+    auto lastHandled = [&] {
+        std::lock_guard lock(mutex);
+        return handled.back();
+    };
+    const int state = static_cast<int>(TGT::STATE);
+
+    auto processed = [&] {
+        std::lock_guard lock(rig.fake->mutex);
+        return rig.fake->processed.size();
+    };
+
+    // The first report is new: the queue's.
+    auto request = poll(true);
+    rig.device->push(report(TGT::STATE, R"({"Level":1})"));
+    ASSERT_TRUE(rig.fake->waitForProcessed(1));
+    EXPECT_NE(lastHandled().second, here);
+
+    // The same again, for a poll: matched here, and the poll is answered.
+    // (Until the queue's task of the frame before has quite ended it goes
+    // behind it, to the queue, and the next poll tries again.)
+    bool matchedHere = false;
+    for (int attempt = 0; attempt < 20 && !matchedHere; ++attempt) {
+        request = poll(true);
+        const auto before = processed();
+        rig.device->push(report(TGT::STATE, R"({"Level":1})"));
+        ASSERT_TRUE(rig.fake->waitForProcessed(before + 1));
+        matchedHere = lastHandled() == std::make_pair(state, here);
+        if (matchedHere) {
+            EXPECT_EQ(request->state, State::COMPLETE);
+        }
+    }
+    EXPECT_TRUE(matchedHere);
+
+    // The same for a request that did not ask for it: the queue's.
+    request = poll(false);
+    auto before = processed();
+    rig.device->push(report(TGT::STATE, R"({"Level":1})"));
+    ASSERT_TRUE(rig.fake->waitForProcessed(before + 1));
+    EXPECT_NE(lastHandled().second, here);
+
+    // Behind a frame the queue is still handling it waits its turn.
+    request = poll(true);
+    {
+        std::lock_guard lock(mutex);
+        blocking = true;
+    }
+    before = processed();
+    const auto display = static_cast<TGT>(MidiProtocol::Opcode::SetDisplayMode);
+    rig.device->push(report(display, R"({"mode":2})"));
+    rig.device->push(report(TGT::STATE, R"({"Level":1})"));
+    {
+        std::lock_guard lock(mutex);
+        blocking = false;
+    }
+    released.notify_all();
+    ASSERT_TRUE(rig.fake->waitForProcessed(before + 2));
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(handled.size(), before + 2);
+    EXPECT_EQ(handled[before].first, static_cast<int>(display));
+    EXPECT_EQ(handled[before + 1].first, state);
+    EXPECT_NE(handled[before + 1].second, here);
 }
 
 } // namespace
