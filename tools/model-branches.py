@@ -28,6 +28,13 @@ in a file of its own (App/UI/Controllers/CentralPedalPanel/PedalPresentations/
 record rather than branching on the type. Those files are not exempt: a record
 names its model, it does not compare with one.
 
+The screens' own enum of models, UIPedalType, is spelled in lower camel case
+(UIPedalType::osmuth, UIPedalType::parrowJQ): its enumerators are read from
+its header (App/UI/Common/Models/UIPedalType.h), and any enumerator of a type
+named ...Type that is a model's name in lower camel case (Type::cendralJQ)
+counts too. `undefined` is no model. What the screens show of a model is its
+row in UIPedalType.cpp, which names its model and compares with none.
+
 The models and their codes are read from the registry: the enumerators of
 DeviceType (Core/1-Tables/Registry/DeviceType.h) and the codes of its table of
 models (Registry/DeviceType.cpp). Comments are not read, nor string and
@@ -53,6 +60,7 @@ TREES = ("Core", "Controllers", "App")
 ALLOWED = ("Core/1-Tables/Profiles/", "Core/1-Tables/Registry/", "App/SystemLayer/dfu/")
 REGISTRY_HEADER = "Core/1-Tables/Registry/DeviceType.h"
 REGISTRY_TABLE = "Core/1-Tables/Registry/DeviceType.cpp"
+SCREENS_ENUM = "App/UI/Common/Models/UIPedalType.h"
 
 
 def read(path):
@@ -81,17 +89,38 @@ def registry():
     return names, titles, codes
 
 
-def patterns(names, titles, codes):
+def screens_models(names):
+    """The lower camel case names the screens give the models: the
+    enumerators of UIPedalType but `undefined`, and each registry name with its
+    first letter in lower case."""
+    lower = {name[0].lower() + name[1:] for name in names}
+    if os.path.exists(os.path.join(ROOT, SCREENS_ENUM)):
+        header = blanked(read(SCREENS_ENUM))
+        found = re.search(r"\benum\s+class\s+UIPedalType\b[^{]*\{(.*?)\}", header, re.S)
+        if not found:
+            raise SystemExit(f"{SCREENS_ENUM}: no enum class UIPedalType")
+        lower |= {m.group(1) for m in re.finditer(r"\b([A-Za-z_]\w*)\s*(?:=[^,]*)?,?", found.group(1))}
+    lower.discard("undefined")
+    return sorted(lower)
+
+
+def patterns(names, titles, codes, lower=()):
     """(regex, what it finds, read with string literals, a table) for each
     kind of branch; group 1 names the model."""
     name = "|".join(sorted(names, key=len, reverse=True))
     # However the name is qualified: DC::, DC::DeviceType::, ::DC::DeviceTypes::, and a k before it.
     model = rf"(?<![\w:])(?:::\s*)?(?:\w+\s*::\s*)*k?({name})(?![\w])"
+    if lower:
+        # The screens' spelling, only where an enum ...Type qualifies it.
+        screens = "|".join(sorted(lower, key=len, reverse=True))
+        model = rf"(?:{model}|(?<![\w:])(?:::\s*)?(?:\w+\s*::\s*)*\w*Type\s*::\s*({screens})(?![\w]))"
     code = r"(?<![\w.])(0[xX]0*[0-9A-Fa-f]+)[uUlL]*(?![\w.])"
     title = "|".join(re.escape(t) for t in sorted(titles + names, key=len, reverse=True))
     compare = r"(?:[!=]=|<=|>=)"
+    # A model cast to its number: == static_cast<int>(UIPedalType::cendral).
+    cast = r"(?:static_cast\s*<[^<>;]*>\s*\(\s*)?"
     return [
-        (re.compile(rf"{compare}\s*{model}"), "compares with the model", False, False),
+        (re.compile(rf"{compare}\s*{cast}{model}"), "compares with the model", False, False),
         (re.compile(rf"{model}\s*{compare}(?!=)"), "compares with the model", False, False),
         (re.compile(rf"{compare}\s*{code}"), "compares with the model code", False, False),
         (re.compile(rf"{code}\s*{compare}(?!=)"), "compares with the model code", False, False),
@@ -116,12 +145,14 @@ def branches_in(path, kinds, codes):
     found = set()
     for regex, what, on_strings, _ in kinds:
         for match in regex.finditer(with_strings if on_strings else code):
-            named = match.group(1)
+            # The model's name is the group that matched (the registry's or the screens' spelling).
+            group = next(i for i in range(1, regex.groups + 1) if match.group(i) is not None)
+            named = match.group(group)
             if named.lower().startswith("0x"):
                 if int(named, 16) not in codes:
                     continue
                 named = f"0x{int(named, 16):04X}"
-            found.add((code.count("\n", 0, match.start(1)) + 1, what, named))
+            found.add((code.count("\n", 0, match.start(group)) + 1, what, named))
     return sorted(found)
 
 
@@ -134,7 +165,7 @@ def main():
     if args.root:
         ROOT = os.path.abspath(args.root)
     names, titles, codes = registry()
-    kinds = [kind for kind in patterns(names, titles, codes) if args.tables or not kind[3]]
+    kinds = [kind for kind in patterns(names, titles, codes, screens_models(names)) if args.tables or not kind[3]]
     count = 0
     for tree in TREES:
         for path in files_under(tree):

@@ -108,6 +108,15 @@ MODELS = {
         "const PedalLook3D& Looks3D::osmuth() {\n"
         "    static const PedalLook3D look{.type = PedalType3D::Osmuth, .cabPositions = 3};\n    return look;\n}\n"),
     "App/UI/Board/Pedal3DObject.cpp": "int shown(PedalType3D t, int v) { return v % pedalLook3D(t).cabPositions; }\n",
+    # The screens' own enum, in lower camel case, and a model's row of what they show of it.
+    "App/UI/Common/Models/UIPedalType.h": (
+        "enum class UIPedalType : int {\n    undefined = -1,\n    osmuth = 0,\n    tobb = 1,\n    wendlePlus = 29,\n};\n"),
+    "App/UI/Common/Models/UIPedalType.cpp": (
+        "constexpr Model models[] = {\n    {.type = UIPedalType::osmuth, .logo = \"logo-osmuth\"},\n};\n"),
+    "App/UI/Screens/TopPanel.cpp": (
+        "bool known(UIPedalType t) { return t != UIPedalType::undefined; }\n"
+        "int bank(UIPedalType t) { return UIPedalTypeHelper::slotsPerBank(t); }\n"
+        "int tobb = 1;\nbool f(int v) { return v == tobb; }\n"),
 }
 
 
@@ -263,6 +272,7 @@ class SourceChecks(unittest.TestCase):
     def test_a_branch_on_a_model_outside_the_profiles_fails_however_it_is_spelled(self):
         preset, rows = "Core/3-Models/Models/Preset.cpp", "Controllers/Updater/Rows.cpp"
         board, look = "App/UI/Board/Pedal3DObject.cpp", "App/UI/Board/Looks/Osmuth3D.cpp"
+        screen = "App/UI/Screens/TopPanel.cpp"
         self.check("model-branches.py", MODELS, {
             "a comparison with a model": (preset, "bool a(DC::DeviceType t) { return t == DC::Osmuth; }\n",
                                           preset + ":7: compares with the model Osmuth"),
@@ -285,6 +295,19 @@ class SourceChecks(unittest.TestCase):
             "a comparison with it in a model's own look": (
                 look, "bool k(PedalType3D t) { return t == PedalType3D::Tobb; }\n",
                 look + ":5: compares with the model Tobb"),
+            "a comparison with the screens' enum": (
+                screen, "bool m(UIPedalType t) { return t == UIPedalType::osmuth; }\n",
+                screen + ":5: compares with the model osmuth"),
+            "with the model cast to its number": (
+                screen, "bool n(int t) { return t == static_cast<int>(UIPedalType::tobb); }\n",
+                screen + ":5: compares with the model tobb"),
+            "a case on one only the screens' enum names": (
+                screen, "int p(UIPedalType t) {\n    switch (t) {\n    case UIPedalType::wendlePlus:\n"
+                        "        return 1;\n    default:\n        return 0;\n    }\n}\n",
+                screen + ":7: has a case on the model wendlePlus"),
+            "a case on a model's name in lower camel case on any ...Type": (
+                screen, "int q(PedalType t) { switch (t) { case PedalType::cendralJQ: return 1; } return 0; }\n",
+                screen + ":5: has a case on the model cendralJQ"),
         })
 
     def test_with_tables_a_table_keyed_by_a_model_or_a_list_of_models_fails_too(self):

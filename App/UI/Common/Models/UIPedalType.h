@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QString>
 
@@ -57,6 +58,15 @@ public:
     static bool isJQDevice(UIPedalType type);
     // False only for the Kavrinth models and the two JQ models.
     static bool isDCDevice(UIPedalType type);
+    // Its slots are named by bank and letter ("1B"), this many to a bank; 0:
+    // by their number ("07").
+    static int slotsPerBank(UIPedalType type);
+    // Uploading a backup to it offers no choice of its global settings.
+    static bool backupWithoutGlobals(UIPedalType type);
+    // The colour of the plate its logo sits on; none for a model without one.
+    static std::optional<QColor> logoPlateColor(UIPedalType type);
+    // The name of the central panel's picture of it; empty for none.
+    static QString pictureName(UIPedalType type);
 };
 
 // Where a save goes.

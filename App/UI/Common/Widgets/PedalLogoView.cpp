@@ -2,7 +2,6 @@
 
 #include "UI/Common/Style/Images.h"
 #include "UI/Common/Style/LayerStyle.h"
-#include "UI/Common/Style/OrvelColors.h"
 #include "UI/Common/Widgets/ViewUtilities.h"
 
 #include <QPainter>
@@ -16,53 +15,6 @@ namespace {
 // The logo keeps at least this much plate on its left and its right.
 constexpr double kLogoMargin = 6;
 constexpr double kPlateRadius = 2;
-
-struct LogoEntry {
-    const char* image;
-    const QColor& (*color)();
-};
-
-// The models that have a logo plate; the Tivik has none.
-std::optional<LogoEntry> logoEntry(UIPedalType type)
-{
-    using namespace OrvelColors::PedalColors;
-    switch (type) {
-    case UIPedalType::ruvenna:
-        return LogoEntry{"logo-ruvenna", &ruvennaColor};
-    case UIPedalType::halvorn:
-        return LogoEntry{"logo-halvorn", &OrvelColors::clrHalvorn};
-    case UIPedalType::tessaly:
-        return LogoEntry{"logo-tessaly", &tessalyColor};
-    case UIPedalType::parrow:
-        return LogoEntry{"logo-parrow", &parrowColor};
-    case UIPedalType::osmuth:
-        return LogoEntry{"logo-osmuth", &osmuthColor};
-    case UIPedalType::cendral:
-        return LogoEntry{"logo-cendral", &cendralColor};
-    case UIPedalType::nimbrel:
-        return LogoEntry{"logo-nimbrel", &nimbrelColor};
-    case UIPedalType::wexley:
-        return LogoEntry{"logo_wexley", &wexleyColor};
-    case UIPedalType::quor:
-        return LogoEntry{"logo_quor", &quorColor};
-    case UIPedalType::dunmarch:
-        return LogoEntry{"logo_dunmarch", &dunmarchColor};
-    case UIPedalType::tobb:
-        return LogoEntry{"logo_tobb", &tobbColor};
-    case UIPedalType::lirra:
-        return LogoEntry{"logo_lirra", &lirraColor};
-    case UIPedalType::moorvale:
-        return LogoEntry{"logo_moorvale", &moorvaleColor};
-    case UIPedalType::hathervane:
-        return LogoEntry{"hathervane", &hathervaneColor};
-    case UIPedalType::cendralJQ:
-        return LogoEntry{"logo-cendral_jq", &cendralColor};
-    case UIPedalType::parrowJQ:
-        return LogoEntry{"logo-1802", &parrowColor};
-    default:
-        return std::nullopt;
-    }
-}
 
 QSizeF naturalSizeOf(const QString& name)
 {
@@ -117,12 +69,13 @@ void PedalLogoView::setSize(std::optional<double> width, std::optional<double> h
 
 void PedalLogoView::setupUI(UIPedalType type)
 {
-    const auto entry = logoEntry(type);
-    if (!entry)
+    // The models without a plate (the Tivik) show none.
+    const auto plate = UIPedalTypeHelper::logoPlateColor(type);
+    if (!plate)
         return;
-    imageName_ = QString::fromLatin1(entry->image);
+    imageName_ = UIPedalTypeHelper::logoImageName(type);
     LayerStyle::ensure(borderView_).cornerRadius = kPlateRadius;
-    setIbBackgroundColor(borderView_, entry->color());
+    setIbBackgroundColor(borderView_, *plate);
     logoImageView_->setImage(imageNamed(imageName_), naturalSizeOf(imageName_));
     borderView_->update();
     layoutLogo();

@@ -134,29 +134,9 @@ QMap<QString, qint64> CentralPedalPanelPresenterWrapper::convertIntMapToNSNumber
 
 std::optional<QPixmap> CentralPedalPanelPresenterWrapper::getPedalImage(UIPedalType pedalType)
 {
-    QString name;
-    switch (pedalType) {
-    case UIPedalType::ruvenna:
-        name = QStringLiteral("ruvenna-pedal");
-        break;
-    case UIPedalType::tessaly:
-        name = QStringLiteral("tessaly-pedal");
-        break;
-    case UIPedalType::parrow:
-        name = QStringLiteral("parrow-pedal");
-        break;
-    case UIPedalType::osmuth:
-        name = QStringLiteral("osmuth-pedal");
-        break;
-    case UIPedalType::cendral:
-        name = QStringLiteral("cendral-pedal");
-        break;
-    case UIPedalType::halvorn:
-        name = QStringLiteral("halvorn-pedal");
-        break;
-    default:
-        qWarning().noquote()
-            << "Not implemented pedal type for pedal image in '-(NSImage*) getPedalImage:(UIPedalType)pedalType'";
+    const QString name = UIPedalTypeHelper::pictureName(pedalType);
+    if (name.isEmpty()) {
+        qWarning().noquote() << "No picture of the pedal for the model" << UIPedalTypeHelper::getName(pedalType);
         return std::nullopt;
     }
     const QPixmap picture(QStringLiteral(":/images/%1.png").arg(name));

@@ -50,7 +50,7 @@ bool UploadBackupViewController::anotherBackupViewIsExist() { return uploadSheet
 
 bool UploadBackupViewController::hidesGlobals(UIPedalType type)
 {
-    return type == UIPedalType::cendral || type == UIPedalType::tessaly || type == UIPedalType::parrow;
+    return UIPedalTypeHelper::backupWithoutGlobals(type);
 }
 
 QString UploadBackupViewController::questionText(const QString& name,

@@ -264,8 +264,7 @@ std::optional<QString> PresetTopPanelViewController::slotLabel(int index, int pe
 {
     if (index < 0)
         return std::nullopt;
-    if (!UIPedalTypeHelper::isDCDevice(uiPedalTypeFromRawValue(pedalType))) {
-        const int bank = pedalType == static_cast<int>(UIPedalType::cendral) ? 3 : 2;
+    if (const int bank = UIPedalTypeHelper::slotsPerBank(uiPedalTypeFromRawValue(pedalType)); bank > 0) {
         return QString::number(index / bank) + QChar(QLatin1Char('A').unicode() + index % bank);
     }
     return QString::asprintf("%02d", index);

@@ -164,7 +164,7 @@ QString PedalPresetTableCellView::slotLabel(int presetNumber, int pedalType)
 {
     if (!isLargeModel(pedalType))
         return DCFormatter::getFormattedPresetSlotNumber(presetNumber);
-    const int bank = pedalType == static_cast<int>(UIPedalType::cendral) ? 3 : 2;
+    const int bank = UIPedalTypeHelper::slotsPerBank(uiPedalTypeFromRawValue(pedalType));
     const int q = presetNumber / bank;
     const int r = presetNumber % bank;
     if (r < 0 || r > 2)

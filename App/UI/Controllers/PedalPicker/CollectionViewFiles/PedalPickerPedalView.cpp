@@ -23,40 +23,6 @@ constexpr int kUpdateBadgeSize = 12;
 constexpr int kVirtualMarkHeight = 12;
 constexpr int kPedalInset = 2;
 
-struct TileLook {
-    UIPedalType type;
-    const char* logo;
-    const QColor& (*color)();
-};
-
-// The models that have a face of their own.
-const TileLook tileLooks[] = {
-    {UIPedalType::ruvenna, "logo-ruvenna", &OrvelColors::PedalColors::ruvennaColor},
-    {UIPedalType::halvorn, "logo-halvorn", &OrvelColors::clrHalvorn},
-    {UIPedalType::tessaly, "logo-tessaly", &OrvelColors::PedalColors::tessalyColor},
-    {UIPedalType::parrow, "logo-parrow", &OrvelColors::PedalColors::parrowColor},
-    {UIPedalType::osmuth, "logo-osmuth", &OrvelColors::PedalColors::osmuthColor},
-    {UIPedalType::cendral, "logo-cendral", &OrvelColors::PedalColors::cendralColor},
-    {UIPedalType::nimbrel, "logo-nimbrel", &OrvelColors::PedalColors::nimbrelColor},
-    {UIPedalType::wexley, "logo_wexley", &OrvelColors::PedalColors::wexleyColor},
-    {UIPedalType::quor, "logo_quor", &OrvelColors::PedalColors::quorColor},
-    {UIPedalType::dunmarch, "logo_dunmarch", &OrvelColors::PedalColors::dunmarchColor},
-    {UIPedalType::tobb, "logo_tobb", &OrvelColors::PedalColors::tobbColor},
-    {UIPedalType::lirra, "logo_lirra", &OrvelColors::PedalColors::lirraColor},
-    {UIPedalType::moorvale, "logo_moorvale", &OrvelColors::PedalColors::moorvaleColor},
-    {UIPedalType::hathervane, "hathervane", &OrvelColors::PedalColors::hathervaneColor},
-    {UIPedalType::cendralJQ, "logo-cendral_jq", &OrvelColors::PedalColors::cendralColor},
-    {UIPedalType::parrowJQ, "logo-1802", &OrvelColors::PedalColors::parrowColor},
-};
-
-const TileLook* lookOf(UIPedalType type)
-{
-    for (const TileLook& look : tileLooks)
-        if (look.type == type)
-            return &look;
-    return nullptr;
-}
-
 // A small painted mark over the tile that lets clicks through.
 class Mark : public QWidget {
 public:
@@ -225,20 +191,21 @@ void PedalPickerPedalView::nameFace()
 void PedalPickerPedalView::setupImages(UIPedalType type)
 {
     type_ = type;
-    const TileLook* look = lookOf(type);
-    if (!look) {
+    // A model has a face of its own where its logo has a plate.
+    const auto colour = UIPedalTypeHelper::logoPlateColor(type);
+    if (!colour) {
         face_.reset();
         logo_ = QIcon();
         logoName_.clear();
         pedalButton_->update();
         return;
     }
-    logoName_ = QString::fromLatin1(look->logo);
+    logoName_ = UIPedalTypeHelper::logoImageName(type);
     logo_ = imageNamed(logoName_);
-    face_ = drawRectangleOnImage(QRectF(pedalButton_->rect()), look->color(), kFaceCorner);
+    face_ = drawRectangleOnImage(QRectF(pedalButton_->rect()), *colour, kFaceCorner);
     // A face made before the tile had its size is made again when it gets one.
     if (!face_)
-        face_ = drawRectangleOnImage(QRectF(0, 0, 1, 1), look->color(), kFaceCorner);
+        face_ = drawRectangleOnImage(QRectF(0, 0, 1, 1), *colour, kFaceCorner);
     pedalButton_->update();
 }
 
@@ -300,8 +267,8 @@ void PedalPickerPedalView::resizeEvent(QResizeEvent* event)
     topContainer_->setGeometry(rect());
     pedalButton_->setGeometry(topContainer_->rect());
     // The face is made at the face's size.
-    if (const TileLook* look = lookOf(type_))
-        face_ = drawRectangleOnImage(QRectF(pedalButton_->rect()), look->color(), kFaceCorner);
+    if (const auto colour = UIPedalTypeHelper::logoPlateColor(type_))
+        face_ = drawRectangleOnImage(QRectF(pedalButton_->rect()), *colour, kFaceCorner);
     placeMarks();
 }
 

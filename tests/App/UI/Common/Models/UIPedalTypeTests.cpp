@@ -1,5 +1,6 @@
 #include "UI/Common/Models/LedColor.h"
 #include "UI/Common/Models/UIPedalType.h"
+#include "UI/Common/Style/OrvelColors.h"
 #include "App/UI/GuiApplicationScope.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,60 @@ TEST(UIPedalType, NamesLogosAndFamilies)
         EXPECT_FALSE(UIPedalTypeHelper::isDCDevice(type));
     EXPECT_TRUE(UIPedalTypeHelper::isJQDevice(UIPedalType::parrowJQ));
     EXPECT_FALSE(UIPedalTypeHelper::isJQDevice(UIPedalType::parrow));
+}
+
+// What the screens ask of a model comes from its row: the plate its logo sits
+// on, its picture on the central panel, how its slots are named, and whether
+// a backup's upload offers its global settings.
+TEST(UIPedalType, EachModelsRowAnswersTheScreens)
+{
+    GuiApplicationScope app;
+    ASSERT_TRUE(app.hasGui());
+    int plates = 0;
+    for (int raw = -1; raw <= 30; ++raw) {
+        const auto type = makeUIPedalType(raw);
+        if (!type)
+            continue;
+        // A plate is only drawn for a logo there is.
+        if (UIPedalTypeHelper::logoPlateColor(*type)) {
+            EXPECT_FALSE(UIPedalTypeHelper::logoImageName(*type).isEmpty()) << raw;
+            ++plates;
+        }
+        // A model with slots by bank is no DC pedal.
+        EXPECT_EQ(UIPedalTypeHelper::slotsPerBank(*type) > 0, !UIPedalTypeHelper::isDCDevice(*type)) << raw;
+    }
+    EXPECT_EQ(plates, 16);
+    EXPECT_FALSE(UIPedalTypeHelper::logoPlateColor(UIPedalType::tivik));
+    EXPECT_FALSE(UIPedalTypeHelper::logoPlateColor(UIPedalType::undefined));
+    EXPECT_EQ(UIPedalTypeHelper::logoPlateColor(UIPedalType::halvorn), OrvelColors::clrHalvorn());
+    EXPECT_EQ(UIPedalTypeHelper::logoPlateColor(UIPedalType::parrowJQ), OrvelColors::PedalColors::parrowColor());
+    EXPECT_EQ(UIPedalTypeHelper::logoPlateColor(UIPedalType::cendralJQ), OrvelColors::PedalColors::cendralColor());
+
+    struct Case {
+        UIPedalType type;
+        const char* picture;
+        int slotsPerBank;
+        bool backupWithoutGlobals;
+    };
+    const Case cases[] = {
+        {UIPedalType::ruvenna, "ruvenna-pedal", 0, false},
+        {UIPedalType::halvorn, "halvorn-pedal", 0, false},
+        {UIPedalType::tessaly, "tessaly-pedal", 2, true},
+        {UIPedalType::parrow, "parrow-pedal", 2, true},
+        {UIPedalType::osmuth, "osmuth-pedal", 0, false},
+        {UIPedalType::cendral, "cendral-pedal", 3, true},
+        {UIPedalType::cendralJQ, "", 2, false},
+        {UIPedalType::parrowJQ, "", 2, false},
+        {UIPedalType::tobb, "", 0, false},
+        {UIPedalType::undefined, "", 0, false},
+        {static_cast<UIPedalType>(23), "", 0, false},
+    };
+    for (const Case& c : cases) {
+        const int raw = static_cast<int>(c.type);
+        EXPECT_EQ(UIPedalTypeHelper::pictureName(c.type), QString::fromLatin1(c.picture)) << raw;
+        EXPECT_EQ(UIPedalTypeHelper::slotsPerBank(c.type), c.slotsPerBank) << raw;
+        EXPECT_EQ(UIPedalTypeHelper::backupWithoutGlobals(c.type), c.backupWithoutGlobals) << raw;
+    }
 }
 
 TEST(LedColor, StatesToColours)

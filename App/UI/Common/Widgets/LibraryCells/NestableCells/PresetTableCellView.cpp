@@ -29,7 +29,7 @@ QString PresetTableCellView::slotText(int number, UIPedalType pedalType)
 {
     if (UIPedalTypeHelper::isDCDevice(pedalType))
         return DCFormatter::getFormattedPresetSlotNumber(number);
-    const int bank = pedalType == UIPedalType::cendral ? 3 : 2;
+    const int bank = UIPedalTypeHelper::slotsPerBank(pedalType);
     return QString::number(number / bank) + QChar(QLatin1Char('A').unicode() + number % bank);
 }
 
