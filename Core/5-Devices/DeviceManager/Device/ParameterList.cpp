@@ -85,17 +85,22 @@ bool ParameterList::setValueById(const std::string& id, std::int32_t value)
     return it->second.value->exchange(value) != value;
 }
 
-bool ParameterList::setValueByPrestId(const std::string& key, std::int32_t value)
+const ParameterList::Cell* ParameterList::cellByPresetId(const std::string& key) const
 {
-    // Found without copying the identifier: a pedal's report passes here for
-    // every value it holds, several times a second.
-    const Cell* cell = nullptr;
+    // A pedal's report passes here for every value it holds, several times a second.
     if (const auto preset = mPresetIds.find(key); preset != mPresetIds.end()) {
         if (const auto it = mEntries.find(preset->second); it != mEntries.end())
-            cell = &it->second.value;
-    } else if (const auto it = mEntries.find(key); it != mEntries.end()) {
-        cell = &it->second.value;
+            return &it->second.value;
+        return nullptr;
     }
+    if (const auto it = mEntries.find(key); it != mEntries.end())
+        return &it->second.value;
+    return nullptr;
+}
+
+bool ParameterList::setValueByPrestId(const std::string& key, std::int32_t value)
+{
+    const Cell* cell = cellByPresetId(key);
     if (!cell)
         return false;
     return (*cell)->exchange(value) != value;
@@ -141,13 +146,7 @@ bool ParameterList::equalsIDMap(const Values& values) const
 bool ParameterList::holdsByPresetIds(const Values& values) const
 {
     for (const auto& [key, value] : values) {
-        const Cell* cell = nullptr;
-        if (const auto preset = mPresetIds.find(key); preset != mPresetIds.end()) {
-            if (const auto it = mEntries.find(preset->second); it != mEntries.end())
-                cell = &it->second.value;
-        } else if (const auto it = mEntries.find(key); it != mEntries.end()) {
-            cell = &it->second.value;
-        }
+        const Cell* cell = cellByPresetId(key);
         if (cell && (*cell)->load() != value)
             return false;
     }

@@ -80,6 +80,10 @@ public:
     std::string presetIdFor(const std::string& id) const;
 
 private:
+    // The cell a preset parameter identifier (or, failing that, an identifier)
+    // names, found without copying the key; null when it names none.
+    const Cell* cellByPresetId(const std::string& key) const;
+
     std::map<std::string, Entry> mEntries;         // by identifier
     std::map<std::string, std::string> mPresetIds; // preset parameter identifier -> identifier
     std::map<std::string, Cell> mValuesById;       // lower-case identifier -> cell
