@@ -4,6 +4,7 @@
 #include "Models/DCPreset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <limits>
 #include <optional>
@@ -513,17 +514,33 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
 
 } // namespace
 
-bool OrvelFilter::namesStand(const PresetList::NodeList& rows) const
+std::uint64_t OrvelFilter::numberRows()
 {
-    return namesTaken && names.nameChanges == Preset::nameChanges() && names.nodes.size() == rows.size() &&
-           std::equal(rows.begin(), rows.end(), names.nodes.begin(),
+    static std::atomic<std::uint64_t> numbers{0};
+    return numbers.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+bool OrvelFilter::takenOf(const PresetNames& taken, const PresetList::NodeList& rows, std::uint64_t rowsNumber)
+{
+    if (taken.nodes.size() != rows.size())
+        return false;
+    // Numbered rows are the same rows while their number is.
+    if (rowsNumber != 0 && rowsNumber == taken.rowsNumber)
+        return true;
+    return std::equal(rows.begin(), rows.end(), taken.nodes.begin(),
                       [](const NodePtr& row, const Node* node) { return row.get() == node; });
 }
 
-OrvelFilter::PresetNames OrvelFilter::namesToTake(const PresetList::NodeList& rows)
+bool OrvelFilter::namesStand(const PresetList::NodeList& rows, std::uint64_t rowsNumber) const
+{
+    return namesTaken && names.nameChanges == Preset::nameChanges() && takenOf(names, rows, rowsNumber);
+}
+
+OrvelFilter::PresetNames OrvelFilter::namesToTake(const PresetList::NodeList& rows, std::uint64_t rowsNumber)
 {
     PresetNames taken;
     taken.nameChanges = Preset::nameChanges();
+    taken.rowsNumber = rowsNumber;
     taken.shapeMark = PresetList::ShapeChanges::mark();
     taken.nodes.reserve(rows.size());
     for (const auto& row : rows)
@@ -644,9 +661,9 @@ void OrvelFilter::namesTakenAre(PresetNames&& taken)
     lastNamed.reset();
 }
 
-const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeList& rows)
+const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeList& rows, std::uint64_t rowsNumber)
 {
-    if (namesStand(rows))
+    if (namesStand(rows, rowsNumber))
         return &names;
     namesTaken = false;
     lastNamed.reset();
@@ -654,26 +671,24 @@ const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeL
     std::optional<NamesAhead> begun;
     begun.swap(ahead);
     if (begun && begun->taken.nameChanges == Preset::nameChanges() &&
-        !PresetList::ShapeChanges::changedSince(begun->shapeMark) && begun->taken.nodes.size() == rows.size() &&
-        std::equal(rows.begin(), rows.end(), begun->taken.nodes.begin(),
-                   [](const NodePtr& row, const Node* node) { return row.get() == node; })) {
+        !PresetList::ShapeChanges::changedSince(begun->shapeMark) && takenOf(begun->taken, rows, rowsNumber)) {
         if (!takeNames(begun->taken, begun->next, rows.size()))
             return nullptr;
         namesTakenAre(std::move(begun->taken));
         return &names;
     }
     begun.reset();
-    PresetNames taken = namesToTake(rows);
+    PresetNames taken = namesToTake(rows, rowsNumber);
     if (!takeNames(taken, 0, rows.size()))
         return nullptr;
     namesTakenAre(std::move(taken));
     return &names;
 }
 
-bool OrvelFilter::beginTakingNames(const PresetList::NodeList& rows)
+bool OrvelFilter::beginTakingNames(const PresetList::NodeList& rows, std::uint64_t rowsNumber)
 {
     ahead.reset();
-    if (rows.empty() || namesStand(rows))
+    if (rows.empty() || namesStand(rows, rowsNumber))
         return false;
     // The names taken are of other rows: they are let go.
     namesTaken = false;
@@ -682,7 +697,7 @@ bool OrvelFilter::beginTakingNames(const PresetList::NodeList& rows)
     names = PresetNames{};
     ahead.emplace();
     ahead->shapeMark = PresetList::ShapeChanges::mark();
-    ahead->taken = namesToTake(rows);
+    ahead->taken = namesToTake(rows, rowsNumber);
     return true;
 }
 
@@ -724,7 +739,7 @@ LibraryNodeSet searchFilter(const std::string& pattern, const LibraryNodeSet& no
     return overSet(SearchStage(pattern, stamp, nodes.size()), nodes);
 }
 
-void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
+void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows, std::uint64_t rowsNumber)
 {
     ++filterSessionId;
     const bool hasTypes = !getPedalTypes().empty();
@@ -738,7 +753,7 @@ void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
     // A search alone reads the rows' names where they were taken, while they
     // stand (a zero byte in the pattern could match across two names).
     if (!hasTypes && !hasEngines && getStringPattern().find('\0') == std::string::npos)
-        if (const PresetNames* taken = presetNames(rows)) {
+        if (const PresetNames* taken = presetNames(rows, rowsNumber)) {
             // The found rows are marked by row while their parents and
             // numbers are those taken.
             const bool byRow =

@@ -363,6 +363,37 @@ TEST(OrvelFilter, MarksKeptByRowFollowEveryChangeBetweenPasses)
     EXPECT_EQ(counts([&](const PresetList::Node& n) { return kept.passed(n); }), counted);
 }
 
+// Rows given a number are known by it: another list of as many rows, with a
+// number of its own, is searched in its own names, and the first list again
+// in its names once more.
+TEST(OrvelFilter, NumberedRowsAreSearchedInTheNamesOfTheirNumber)
+{
+    Library first;
+    Library second;
+    second.byName["Lone"]->castIntoPresetNode()->preset->setName("Cab", false);
+    for (Library* library : {&first, &second})
+        library->numberRows = true;
+    const auto firstRows = first.rows();
+    const auto secondRows = second.rows();
+    ASSERT_EQ(firstRows.size(), secondRows.size());
+    const std::uint64_t firstNumber = OrvelFilter::numberRows();
+    const std::uint64_t secondNumber = OrvelFilter::numberRows();
+    ASSERT_NE(firstNumber, secondNumber);
+    OrvelFilter filter;
+    filter.setNamePattern("ca");
+    const auto shown = [&](const Library& library, const PresetList::NodeList& rows, std::uint64_t number) {
+        filter.updateFilterIndexes(rows, number);
+        Names names;
+        for (const auto row : *filter.getFilterIndexes())
+            names.push_back(library.labels.at(rows.at(static_cast<std::size_t>(row)).get()));
+        return names;
+    };
+    EXPECT_EQ(shown(first, firstRows, firstNumber), (Names{"P", "U", "Caf\xC3\xA9", "Q", "CAF\xC3\x89"}));
+    EXPECT_FALSE(filter.beginTakingNames(firstRows, firstNumber)) << "the names stand by the number";
+    EXPECT_EQ(shown(second, secondRows, secondNumber), (Names{"P", "U", "Caf\xC3\xA9", "Lone", "Q", "CAF\xC3\x89"}));
+    EXPECT_EQ(shown(first, firstRows, firstNumber), (Names{"P", "U", "Caf\xC3\xA9", "Q", "CAF\xC3\x89"}));
+}
+
 // Names taken ahead of a search, a few rows at a time, answer a search as
 // names taken by the search itself do, whether the search comes before they
 // are all taken or after, and whatever changed between the slices.
