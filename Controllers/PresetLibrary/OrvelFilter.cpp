@@ -385,27 +385,13 @@ LibraryNodeSet overSet(Stage stage, const LibraryNodeSet& nodes)
     return kept;
 }
 
-// The search stage over the rows `taken` was taken of, stamping with
-// `stamp`: the names kept in the text are searched there, each row found is
-// kept as the stage keeps it; every other row is shown to the stage as in a
-// pass over the tree. `named` holds the rows whose name held the last
-// pattern searched in these names, or none: when the pattern holds that one,
-// only those rows can match, and only their names are searched; it is left
-// holding the rows whose name holds `pattern`. With `rowStamps` (as long as
-// the rows, while the rows' parents are those taken), a found row whose
-// parent is a row is stamped there, and so are the rows of its ancestors,
-// reached by the parents' rows up to one reached before: neither the found
-// presets' nodes nor their folders', all over the heap, are read. The
-// positions of the rows that pass.
+// The rows of `taken` whose name holds `lowered`. `named` holds the rows
+// whose name held the last pattern searched in these names, or none: when
+// the pattern holds that one, only those rows can match, and only their names
+// are searched.
 template <class Names, class Named>
-std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const std::string& pattern, int stamp,
-                                                       std::optional<Named>& named,
-                                                       std::vector<std::int32_t>* rowStamps)
+std::vector<std::uint32_t> rowsNamed(const Names& taken, const std::string& lowered, const std::optional<Named>& named)
 {
-    std::string lowered = pattern;
-    for (char& c : lowered)
-        c = StringComparator::asciitolower(c);
-    const std::size_t count = taken.nodes.size();
     const std::string_view text(taken.text);
     std::vector<std::uint32_t> found;
     if (named && lowered.find(named->pattern) != std::string::npos) {
@@ -413,18 +399,41 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
             if (text.substr(taken.starts[row], taken.starts[row + 1] - taken.starts[row]).find(lowered) !=
                 std::string_view::npos)
                 found.push_back(row);
-    } else {
-        std::size_t row = 0;
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t offset = text.find(lowered, at);
-            if (offset == std::string_view::npos)
-                break;
-            while (taken.starts[row + 1] <= offset)
-                ++row;
-            found.push_back(static_cast<std::uint32_t>(row));
-            at = taken.starts[row + 1];
-        }
+        return found;
     }
+    std::size_t row = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t offset = text.find(lowered, at);
+        if (offset == std::string_view::npos)
+            break;
+        while (taken.starts[row + 1] <= offset)
+            ++row;
+        found.push_back(static_cast<std::uint32_t>(row));
+        at = taken.starts[row + 1];
+    }
+    return found;
+}
+
+std::string loweredPattern(const std::string& pattern)
+{
+    std::string lowered = pattern;
+    for (char& c : lowered)
+        c = StringComparator::asciitolower(c);
+    return lowered;
+}
+
+// The search stage over the rows `taken` was taken of, stamping with
+// `stamp`: the names kept in the text are searched there, each row found is
+// kept as the stage keeps it; every other row is shown to the stage as in a
+// pass over the tree. `named` (see rowsNamed) is left holding the rows whose
+// name holds `pattern`. The positions of the rows that pass.
+template <class Names, class Named>
+std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const std::string& pattern, int stamp,
+                                                       std::optional<Named>& named)
+{
+    std::string lowered = loweredPattern(pattern);
+    const std::size_t count = taken.nodes.size();
+    std::vector<std::uint32_t> found = rowsNamed(taken, lowered, named);
     // The rows found (`foundRow` set) and the rows tested in the tree, in
     // row order; a row is found or tested in the tree, never both.
     constexpr std::uint32_t foundRow = 0x80000000u;
@@ -435,19 +444,14 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
             visit.push_back(found[f++] | foundRow);
         else
             visit.push_back(taken.treeRows[t++]);
-    const auto byParentRow = [&](std::uint32_t entry) {
-        return rowStamps && (entry & foundRow) && taken.ups[entry & ~foundRow] != Names::noUp;
-    };
     SearchStage stage(pattern, stamp, count);
     PassResult result(count);
-    // The rows of the ancestors reached by row.
-    std::vector<char> shown(rowStamps ? count : 0, 0);
     constexpr std::size_t nodeAhead = 16;
     for (std::size_t k = 0; k < visit.size(); ++k) {
         // What a row's visit reads of its node, down to the end of its bin
         // link (a found preset's test of its parent), which may lie on the
         // node's next cache line.
-        if (k + nodeAhead < visit.size() && !byParentRow(visit[k + nodeAhead]))
+        if (k + nodeAhead < visit.size())
             if (const Node* later = taken.nodes[visit[k + nodeAhead] & ~foundRow]) {
                 __builtin_prefetch(&later->parent);
                 __builtin_prefetch(&later->nodeType);
@@ -457,25 +461,10 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
         const std::uint32_t entry = visit[k];
         const std::size_t at = entry & ~foundRow;
         result.at = at;
-        if (byParentRow(entry)) {
-            result.kept[at] = 1;
-            (*rowStamps)[at] = stamp;
-            for (std::uint32_t up = taken.ups[at]; !shown[up];) {
-                shown[up] = 1;
-                (*rowStamps)[up] = stamp;
-                const std::uint32_t next = taken.ups[up];
-                // The rest of the way (a root, the bin) in the tree.
-                if (next == Names::noUp) {
-                    stage.ancestorsOf(taken.nodes[up], result);
-                    break;
-                }
-                up = next;
-            }
-        } else if (entry & foundRow) {
+        if (entry & foundRow)
             stage.named(taken.nodes[at], result);
-        } else {
+        else
             stage(taken.nodes[at], result);
-        }
     }
     named.emplace();
     named->pattern = std::move(lowered);
@@ -488,11 +477,7 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
     // reached from (a folder's row comes before its content's), then the
     // others; one found in none is looked for in every row.
     bool placed = taken.sortIndexesHoldPositions;
-    if (shown.empty())
-        shown = result.kept;
-    else
-        for (std::size_t at = 0; at < count; ++at)
-            shown[at] |= result.kept[at];
+    std::vector<char> shown = std::move(result.kept);
     for (std::size_t k = 0; placed && k < result.ancestorList.size(); ++k) {
         const Node* ancestor = result.ancestorList[k];
         const std::size_t from = result.ancestorFrom[k];
@@ -507,11 +492,124 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
                 shown[at] = placed = true;
     }
     for (std::size_t at = 0; at < count; ++at)
-        if (shown[at] != 0 || (!placed && result.holds(at, taken.nodes[at])))
+        if (shown[at] != 0 || (!placed && result.ancestors.contains(taken.nodes[at])))
             indexes->push_back(static_cast<std::int32_t>(at));
     return indexes;
 }
 
+// What the search stage keeps of the few rows a pass over names taken shows
+// it one at a time, by their positions.
+struct RowsResult {
+    void keep(Node*) { kept.push_back(static_cast<std::uint32_t>(at)); }
+    void insert(Node* node)
+    {
+        if (ancestors.insert(node)) {
+            ancestorList.push_back(node);
+            ancestorFrom.push_back(at);
+        }
+    }
+
+    std::size_t at = 0;
+    std::vector<std::uint32_t> kept;
+    NodeTable ancestors;
+    std::vector<Node*> ancestorList;
+    // The position of the node each ancestor was first reached from.
+    std::vector<std::size_t> ancestorFrom;
+};
+
+// The search stage over names taken while the rows' parents and numbers are
+// those taken, marking the rows that pass in `shown` (a bit a row): a found
+// row whose parent is a row is marked there, and so are the rows of its
+// ancestors, reached by the parents' rows up to one marked before; neither
+// the found presets' nodes nor their folders', all over the heap, are read,
+// and nothing but the bits is as long as the rows. Only the rows whose name
+// is not in the text are shown to the stage in the tree. `named`: as
+// searchTakenNames. The positions of the rows that pass.
+template <class Names, class Named>
+std::shared_ptr<IndexFilter::Indexes> searchTakenNamesByRow(const Names& taken, const std::string& pattern, int stamp,
+                                                            std::optional<Named>& named,
+                                                            std::vector<std::uint64_t>& shown)
+{
+    std::string lowered = loweredPattern(pattern);
+    const std::size_t count = taken.nodes.size();
+    std::vector<std::uint32_t> found = rowsNamed(taken, lowered, named);
+    shown.assign((count + 63) / 64, 0);
+    const auto isShown = [&](std::size_t at) { return ((shown[at >> 6] >> (at & 63)) & 1u) != 0; };
+    const auto show = [&](std::size_t at) { shown[at >> 6] |= std::uint64_t{1} << (at & 63); };
+    SearchStage stage(pattern, stamp, 0);
+    RowsResult result;
+    for (const std::uint32_t at : found) {
+        std::uint32_t up = taken.ups[at];
+        if (up == Names::noUp) {
+            result.at = at;
+            stage.named(taken.nodes[at], result);
+            continue;
+        }
+        show(at);
+        while (!isShown(up)) {
+            show(up);
+            const std::uint32_t next = taken.ups[up];
+            // The rest of the way (a root, the bin) in the tree.
+            if (next == Names::noUp) {
+                result.at = up;
+                stage.ancestorsOf(taken.nodes[up], result);
+                break;
+            }
+            up = next;
+        }
+    }
+    const auto& tree = taken.treeRows;
+    constexpr std::size_t nodeAhead = 16;
+    for (std::size_t k = 0; k < tree.size(); ++k) {
+        if (k + nodeAhead < tree.size())
+            if (const Node* later = taken.nodes[tree[k + nodeAhead]]) {
+                __builtin_prefetch(&later->parent);
+                __builtin_prefetch(&later->nodeType);
+                __builtin_prefetch(&later->filterSessionId);
+            }
+        result.at = tree[k];
+        stage(taken.nodes[tree[k]], result);
+    }
+    named.emplace();
+    named->pattern = std::move(lowered);
+    named->rows = std::move(found);
+    for (const std::uint32_t at : result.kept)
+        show(at);
+    // Every row's sortIndex holds its position's low 16 bits, as when the
+    // names were taken: an ancestor reached in the tree is found in the
+    // places its sortIndex gives, first the last such place up to the row it
+    // was reached from (a folder's row comes before its content's), then the
+    // others; one found in none is looked for in every row.
+    bool placed = true;
+    for (std::size_t k = 0; placed && k < result.ancestorList.size(); ++k) {
+        const Node* ancestor = result.ancestorList[k];
+        const std::size_t from = result.ancestorFrom[k];
+        const std::size_t before = from - ((from - ancestor->sortIndex) & 0xFFFF);
+        if (from >= ancestor->sortIndex && taken.nodes[before] == ancestor) {
+            show(before);
+            continue;
+        }
+        placed = false;
+        for (std::size_t at = ancestor->sortIndex; at < count; at += 0x10000)
+            if (taken.nodes[at] == ancestor) {
+                show(at);
+                placed = true;
+            }
+    }
+    if (!placed)
+        for (std::size_t at = 0; at < count; ++at)
+            if (result.ancestors.contains(taken.nodes[at]))
+                show(at);
+    auto indexes = std::make_shared<IndexFilter::Indexes>();
+    std::size_t total = 0;
+    for (const std::uint64_t word : shown)
+        total += static_cast<std::size_t>(__builtin_popcountll(word));
+    indexes->reserve(total);
+    for (std::size_t w = 0; w < shown.size(); ++w)
+        for (std::uint64_t word = shown[w]; word != 0; word &= word - 1)
+            indexes->push_back(static_cast<std::int32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+    return indexes;
+}
 } // namespace
 
 std::uint64_t OrvelFilter::numberRows()
@@ -621,7 +719,7 @@ void OrvelFilter::keepMarkedRows()
     if (marks.pass == filterSessionId)
         marks.nodes = std::move(names.nodes);
     else
-        marks.stamps = {};
+        marks.shown = {};
 }
 
 bool OrvelFilter::passed(const PresetList::Node& node, std::size_t fromRow) const
@@ -631,23 +729,24 @@ bool OrvelFilter::passed(const PresetList::Node& node, std::size_t fromRow) cons
     if (marks.pass != filterSessionId)
         return false;
     const auto& rows = marks.ofNames ? names.nodes : marks.nodes;
-    const std::size_t count = std::min(rows.size(), marks.stamps.size());
+    const std::size_t count = std::min(rows.size(), marks.shown.size() * 64);
     const auto markedAt = [&](std::size_t at) { return rows[at] == &node; };
+    const auto shownAt = [&](std::size_t at) { return ((marks.shown[at >> 6] >> (at & 63)) & 1u) != 0; };
     // The rows were numbered by their sortIndex: the node's row is one of
     // those its sortIndex gives, first those from `fromRow` on.
     const std::size_t low = node.sortIndex;
     const std::size_t from = std::min(fromRow, count);
     for (std::size_t at = from + ((low - from) & 0xFFFF); at < count; at += 0x10000)
         if (markedAt(at))
-            return marks.stamps[at] == marks.pass;
+            return shownAt(at);
     for (std::size_t at = low; at < from; at += 0x10000)
         if (markedAt(at))
-            return marks.stamps[at] == marks.pass;
+            return shownAt(at);
     // Renumbered since: looked for in every row.
     if (PresetList::ShapeChanges::changedSince(marks.shapeMark))
         for (std::size_t at = 0; at < count; ++at)
             if (markedAt(at))
-                return marks.stamps[at] == marks.pass;
+                return shownAt(at);
     return false;
 }
 
@@ -763,11 +862,11 @@ void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows, std::uin
                 marks.shapeMark = taken->shapeMark;
                 marks.ofNames = true;
                 marks.nodes = {};
-                if (marks.stamps.size() != taken->nodes.size())
-                    marks.stamps.assign(taken->nodes.size(), -1);
+                setFilterIndexes(
+                    searchTakenNamesByRow(*taken, getStringPattern(), filterSessionId, lastNamed, marks.shown));
+            } else {
+                setFilterIndexes(searchTakenNames(*taken, getStringPattern(), filterSessionId, lastNamed));
             }
-            setFilterIndexes(searchTakenNames(*taken, getStringPattern(), filterSessionId, lastNamed,
-                                              byRow ? &marks.stamps : nullptr));
             return;
         }
     lastNamed.reset();

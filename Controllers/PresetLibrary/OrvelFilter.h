@@ -126,14 +126,14 @@ private:
         std::vector<std::uint32_t> rows;
     };
 
-    // The marks of the rows a pass found by their taken name, by row (the
-    // nodes of those rows are not written), for the pass `pass`; the rows are
-    // the names' nodes while `ofNames`, else kept here when the names were
-    // let go after that pass.
+    // The rows a pass over the taken names showed, a bit a row (the nodes
+    // of the rows it found by their name and of their folders are not
+    // written), for the pass `pass`; the rows are the names' nodes while
+    // `ofNames`, else kept here when the names were let go after that pass.
     struct RowMarks {
         std::int32_t pass = -1;
         std::uint64_t shapeMark = 0;
-        std::vector<std::int32_t> stamps;
+        std::vector<std::uint64_t> shown;
         bool ofNames = false;
         std::vector<PresetList::Node*> nodes;
     };
