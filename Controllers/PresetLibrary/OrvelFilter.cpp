@@ -394,6 +394,17 @@ std::vector<std::uint32_t> rowsNamed(const Names& taken, const std::string& lowe
 {
     const std::string_view text(taken.text);
     std::vector<std::uint32_t> found;
+    if (lowered.size() == 1 && static_cast<unsigned char>(lowered[0]) < taken.letters.size()) {
+        const auto& rows = taken.letters[static_cast<unsigned char>(lowered[0])];
+        std::size_t total = 0;
+        for (const std::uint64_t word : rows)
+            total += static_cast<std::size_t>(__builtin_popcountll(word));
+        found.reserve(total);
+        for (std::size_t w = 0; w < rows.size(); ++w)
+            for (std::uint64_t word = rows[w]; word != 0; word &= word - 1)
+                found.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+        return found;
+    }
     if (named && lowered.find(named->pattern) != std::string::npos) {
         for (const std::uint32_t row : named->rows)
             if (text.substr(taken.starts[row], taken.starts[row + 1] - taken.starts[row]).find(lowered) !=
@@ -699,9 +710,17 @@ bool OrvelFilter::takeNames(PresetNames& taken, std::size_t from, std::size_t to
             if (std::weak_ptr<const Node> self = node->weak_from_this(); !self.expired())
                 path.emplace_back(static_cast<std::uint32_t>(at), std::move(self));
         if (preset)
-            preset->readName([&taken](const std::string& name) {
-                for (const char c : name)
-                    taken.text.push_back(StringComparator::asciitolower(c));
+            preset->readName([&taken, at](const std::string& name) {
+                for (const char c : name) {
+                    const char lowered = StringComparator::asciitolower(c);
+                    taken.text.push_back(lowered);
+                    if (const auto byte = static_cast<unsigned char>(lowered); byte < taken.letters.size()) {
+                        auto& rows = taken.letters[byte];
+                        if (rows.empty())
+                            rows.assign((taken.nodes.size() + 63) / 64, 0);
+                        rows[at >> 6] |= std::uint64_t{1} << (at & 63);
+                    }
+                }
                 return true;
             });
         taken.text.push_back('\0');

@@ -3,6 +3,7 @@
 #include "Controllers/Common/IndexFilter.h"
 #include "DataManager/PresetList/PresetList.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,6 +84,10 @@ private:
         // order: they are tested in the tree.
         std::vector<std::uint32_t> treeRows;
         std::string text;
+        // For each ASCII byte, the rows whose name holds it, a bit a row (none
+        // for a byte no name holds): a first letter typed is looked up there,
+        // not searched for in the whole text.
+        std::array<std::vector<std::uint64_t>, 128> letters;
         // Whether each row's sortIndex held its position's low 16 bits then.
         bool sortIndexesHoldPositions = true;
         // The row of each row's parent, or `noUp` (a node in the bin, one

@@ -438,7 +438,7 @@ TEST(OrvelFilter, PassesOverManyRowsShowAndCountAsTheTreeSearch)
     const std::uint64_t rowsNumber = OrvelFilter::numberRows();
     OrvelFilter kept;
     int stamp = 1000;
-    for (const char* pattern : {"d", "du", "dusk", "7", "77", "lead 6", "x"}) {
+    for (const char* pattern : {"d", "du", "dusk", "D", "7", "77", "lead 6", " ", "x"}) {
         kept.setNamePattern(pattern);
         kept.updateFilterIndexes(rows, rowsNumber);
         const auto shown = kept.getFilterIndexes();
