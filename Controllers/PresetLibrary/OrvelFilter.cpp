@@ -425,6 +425,9 @@ std::vector<std::uint32_t> rowsNamed(const Names& taken, const std::string& lowe
     return found;
 }
 
+// Moves on at every change of a preset's or a folder's name.
+std::uint64_t namesChanges() { return Preset::nameChanges() + PresetList::FolderNode::nameChanges(); }
+
 std::string loweredPattern(const std::string& pattern)
 {
     std::string lowered = pattern;
@@ -446,15 +449,20 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
     const std::size_t count = taken.nodes.size();
     std::vector<std::uint32_t> found = rowsNamed(taken, lowered, named);
     // The rows found (`foundRow` set) and the rows tested in the tree, in
-    // row order; a row is found or tested in the tree, never both.
+    // row order; a folder found by its name is tested in the tree alone.
     constexpr std::uint32_t foundRow = 0x80000000u;
     std::vector<std::uint32_t> visit;
-    visit.reserve(found.size() + taken.treeRows.size());
-    for (std::size_t f = 0, t = 0; f < found.size() || t < taken.treeRows.size();)
-        if (t == taken.treeRows.size() || (f < found.size() && found[f] < taken.treeRows[t]))
+    const auto& tree = taken.treeRows;
+    visit.reserve(found.size() + tree.size());
+    for (std::size_t f = 0, t = 0; f < found.size() || t < tree.size();) {
+        const std::uint32_t treeRow = t < tree.size() ? tree[t] & ~Names::nameInText : foundRow;
+        if (f < found.size() && found[f] == treeRow)
+            ++f;
+        else if (f < found.size() && found[f] < treeRow)
             visit.push_back(found[f++] | foundRow);
         else
-            visit.push_back(taken.treeRows[t++]);
+            visit.push_back(treeRow), ++t;
+    }
     SearchStage stage(pattern, stamp, count);
     PassResult result(count);
     constexpr std::size_t nodeAhead = 16;
@@ -569,18 +577,13 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNamesByRow(const Names& taken, 
             up = next;
         }
     }
-    const auto& tree = taken.treeRows;
-    constexpr std::size_t nodeAhead = 16;
-    for (std::size_t k = 0; k < tree.size(); ++k) {
-        if (k + nodeAhead < tree.size())
-            if (const Node* later = taken.nodes[tree[k + nodeAhead]]) {
-                __builtin_prefetch(&later->parent);
-                __builtin_prefetch(&later->nodeType);
-                __builtin_prefetch(&later->filterSessionId);
-            }
-        result.at = tree[k];
-        stage(taken.nodes[tree[k]], result);
-    }
+    // The rows of the folders whose name is not in the text (folded ones,
+    // the bin), in the tree.
+    for (const std::uint32_t row : taken.treeRows)
+        if ((row & Names::nameInText) == 0) {
+            result.at = row;
+            stage(taken.nodes[row], result);
+        }
     named.emplace();
     named->pattern = std::move(lowered);
     named->rows = std::move(found);
@@ -642,13 +645,13 @@ bool OrvelFilter::takenOf(const PresetNames& taken, const PresetList::NodeList& 
 
 bool OrvelFilter::namesStand(const PresetList::NodeList& rows, std::uint64_t rowsNumber) const
 {
-    return namesTaken && names.nameChanges == Preset::nameChanges() && takenOf(names, rows, rowsNumber);
+    return namesTaken && names.nameChanges == namesChanges() && takenOf(names, rows, rowsNumber);
 }
 
 OrvelFilter::PresetNames OrvelFilter::namesToTake(const PresetList::NodeList& rows, std::uint64_t rowsNumber)
 {
     PresetNames taken;
-    taken.nameChanges = Preset::nameChanges();
+    taken.nameChanges = namesChanges();
     taken.rowsNumber = rowsNumber;
     taken.shapeMark = PresetList::ShapeChanges::mark();
     taken.nodes.reserve(rows.size());
@@ -690,8 +693,11 @@ bool OrvelFilter::takeNames(PresetNames& taken, std::size_t from, std::size_t to
         const auto* preset = node && node->nodeType == NodeType::PresetLeaf
                                  ? static_cast<const PresetList::PresetNode*>(node)->preset.get()
                                  : nullptr;
+        // An open folder's name: the search stage tests only that of it.
+        const bool openFolder = node && !preset && !node->isFolded &&
+                                (node->nodeType == NodeType::UserFolder || node->nodeType == NodeType::PedalFolder);
         if (!preset)
-            taken.treeRows.push_back(static_cast<std::uint32_t>(at));
+            taken.treeRows.push_back(static_cast<std::uint32_t>(at) | (openFolder ? PresetNames::nameInText : 0));
         // Its parent's row: the rows come down the tree, so the parent, when
         // a row, is one of the folders on the way down to this row.
         auto& path = taken.path;
@@ -709,20 +715,23 @@ bool OrvelFilter::takeNames(PresetNames& taken, std::size_t from, std::size_t to
         if (node && node->nodeType != NodeType::Root && !node->children.empty())
             if (std::weak_ptr<const Node> self = node->weak_from_this(); !self.expired())
                 path.emplace_back(static_cast<std::uint32_t>(at), std::move(self));
-        if (preset)
-            preset->readName([&taken, at](const std::string& name) {
-                for (const char c : name) {
-                    const char lowered = StringComparator::asciitolower(c);
-                    taken.text.push_back(lowered);
-                    if (const auto byte = static_cast<unsigned char>(lowered); byte < taken.letters.size()) {
-                        auto& rows = taken.letters[byte];
-                        if (rows.empty())
-                            rows.assign((taken.nodes.size() + 63) / 64, 0);
-                        rows[at >> 6] |= std::uint64_t{1} << (at & 63);
-                    }
+        const auto takeName = [&taken, at](const std::string& name) {
+            for (const char c : name) {
+                const char lowered = StringComparator::asciitolower(c);
+                taken.text.push_back(lowered);
+                if (const auto byte = static_cast<unsigned char>(lowered); byte < taken.letters.size()) {
+                    auto& rows = taken.letters[byte];
+                    if (rows.empty())
+                        rows.assign((taken.nodes.size() + 63) / 64, 0);
+                    rows[at >> 6] |= std::uint64_t{1} << (at & 63);
                 }
-                return true;
-            });
+            }
+            return true;
+        };
+        if (preset)
+            preset->readName(takeName);
+        else if (openFolder)
+            takeName(node->getName());
         taken.text.push_back('\0');
         if (taken.text.size() > std::numeric_limits<std::uint32_t>::max())
             return false;
@@ -788,7 +797,7 @@ const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeL
     // A take begun ahead over these rows is finished from where it stopped.
     std::optional<NamesAhead> begun;
     begun.swap(ahead);
-    if (begun && begun->taken.nameChanges == Preset::nameChanges() &&
+    if (begun && begun->taken.nameChanges == namesChanges() &&
         !PresetList::ShapeChanges::changedSince(begun->shapeMark) && takenOf(begun->taken, rows, rowsNumber)) {
         if (!takeNames(begun->taken, begun->next, rows.size()))
             return nullptr;
@@ -824,7 +833,7 @@ bool OrvelFilter::takeNamesAhead(std::size_t count)
     if (!ahead)
         return false;
     // A node may have gone, or a name changed: the search takes them all.
-    if (ahead->taken.nameChanges != Preset::nameChanges() || PresetList::ShapeChanges::changedSince(ahead->shapeMark)) {
+    if (ahead->taken.nameChanges != namesChanges() || PresetList::ShapeChanges::changedSince(ahead->shapeMark)) {
         ahead.reset();
         return false;
     }

@@ -80,9 +80,12 @@ private:
         std::vector<PresetList::Node*> nodes;
         // Where each row's name starts in `text`, and where the text ends.
         std::vector<std::uint32_t> starts;
-        // The rows whose name is not in the text (an empty name there), in
-        // order: they are tested in the tree.
+        // The rows that are not presets, in order: they are tested in the
+        // tree, but for those marked `nameInText`, open folders whose name is
+        // in the text, which a pass over rows whose parents are those taken
+        // finds there (every other row has an empty name there).
         std::vector<std::uint32_t> treeRows;
+        static constexpr std::uint32_t nameInText = 0x80000000u;
         std::string text;
         // For each ASCII byte, the rows whose name holds it, a bit a row (none
         // for a byte no name holds): a first letter typed is looked up there,

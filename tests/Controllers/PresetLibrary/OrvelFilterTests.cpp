@@ -322,6 +322,11 @@ TEST(OrvelFilter, MarksKeptByRowFollowEveryChangeBetweenPasses)
         {"a preset deleted", [](Library& l) { l.byName["xAbY"]->setDeleted(true); }, "a"},
         {"a preset added", [](Library& l) { l.U->addChild(l.preset("Cabaret", DC::Osmuth, 0)); }, "a"},
         {"a preset removed", [](Library& l) { l.U->remove(l.byName["Cafe"]); }, "a"},
+        // A folder's own name, between two passes of the same pattern.
+        {"a pattern only a folder's new name holds", none, "zes"},
+        {"a user folder renamed to match", [](Library& l) { l.U->setName("Zest"); }, "zes"},
+        {"renamed not to match", [](Library& l) { l.U->setName("Rest"); }, "zes"},
+        {"a pattern its name holds", none, "r"},
         {"a folder folded", [](Library& l) { l.U->isFolded = true; }, "a"},
     };
     Library library;
