@@ -4,6 +4,7 @@
 #include "Models/DCPreset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <limits>
 #include <optional>
@@ -384,69 +385,92 @@ LibraryNodeSet overSet(Stage stage, const LibraryNodeSet& nodes)
     return kept;
 }
 
-// The search stage over the rows `taken` was taken of, stamping with
-// `stamp`: the names kept in the text are searched there, each row found is
-// kept as the stage keeps it; every other row is shown to the stage as in a
-// pass over the tree. `named` holds the rows whose name held the last
-// pattern searched in these names, or none: when the pattern holds that one,
-// only those rows can match, and only their names are searched; it is left
-// holding the rows whose name holds `pattern`. With `rowStamps` (as long as
-// the rows, while the rows' parents are those taken), a found row whose
-// parent is a row is stamped there, and so are the rows of its ancestors,
-// reached by the parents' rows up to one reached before: neither the found
-// presets' nodes nor their folders', all over the heap, are read. The
-// positions of the rows that pass.
+// The rows of `taken` whose name holds `lowered`. `named` holds the rows
+// whose name held the last pattern searched in these names, or none: when
+// the pattern holds that one, only those rows can match, and only their names
+// are searched.
 template <class Names, class Named>
-std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const std::string& pattern, int stamp,
-                                                       std::optional<Named>& named,
-                                                       std::vector<std::int32_t>* rowStamps)
+std::vector<std::uint32_t> rowsNamed(const Names& taken, const std::string& lowered, const std::optional<Named>& named)
 {
-    std::string lowered = pattern;
-    for (char& c : lowered)
-        c = StringComparator::asciitolower(c);
-    const std::size_t count = taken.nodes.size();
     const std::string_view text(taken.text);
     std::vector<std::uint32_t> found;
+    if (lowered.size() == 1 && static_cast<unsigned char>(lowered[0]) < taken.letters.size()) {
+        const auto& rows = taken.letters[static_cast<unsigned char>(lowered[0])];
+        std::size_t total = 0;
+        for (const std::uint64_t word : rows)
+            total += static_cast<std::size_t>(__builtin_popcountll(word));
+        found.reserve(total);
+        for (std::size_t w = 0; w < rows.size(); ++w)
+            for (std::uint64_t word = rows[w]; word != 0; word &= word - 1)
+                found.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+        return found;
+    }
     if (named && lowered.find(named->pattern) != std::string::npos) {
         for (const std::uint32_t row : named->rows)
             if (text.substr(taken.starts[row], taken.starts[row + 1] - taken.starts[row]).find(lowered) !=
                 std::string_view::npos)
                 found.push_back(row);
-    } else {
-        std::size_t row = 0;
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t offset = text.find(lowered, at);
-            if (offset == std::string_view::npos)
-                break;
-            while (taken.starts[row + 1] <= offset)
-                ++row;
-            found.push_back(static_cast<std::uint32_t>(row));
-            at = taken.starts[row + 1];
-        }
+        return found;
     }
+    std::size_t row = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t offset = text.find(lowered, at);
+        if (offset == std::string_view::npos)
+            break;
+        while (taken.starts[row + 1] <= offset)
+            ++row;
+        found.push_back(static_cast<std::uint32_t>(row));
+        at = taken.starts[row + 1];
+    }
+    return found;
+}
+
+// Moves on at every change of a preset's or a folder's name.
+std::uint64_t namesChanges() { return Preset::nameChanges() + PresetList::FolderNode::nameChanges(); }
+
+std::string loweredPattern(const std::string& pattern)
+{
+    std::string lowered = pattern;
+    for (char& c : lowered)
+        c = StringComparator::asciitolower(c);
+    return lowered;
+}
+
+// The search stage over the rows `taken` was taken of, stamping with
+// `stamp`: the names kept in the text are searched there, each row found is
+// kept as the stage keeps it; every other row is shown to the stage as in a
+// pass over the tree. `named` (see rowsNamed) is left holding the rows whose
+// name holds `pattern`. The positions of the rows that pass.
+template <class Names, class Named>
+std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const std::string& pattern, int stamp,
+                                                       std::optional<Named>& named)
+{
+    std::string lowered = loweredPattern(pattern);
+    const std::size_t count = taken.nodes.size();
+    std::vector<std::uint32_t> found = rowsNamed(taken, lowered, named);
     // The rows found (`foundRow` set) and the rows tested in the tree, in
-    // row order; a row is found or tested in the tree, never both.
+    // row order; a folder found by its name is tested in the tree alone.
     constexpr std::uint32_t foundRow = 0x80000000u;
     std::vector<std::uint32_t> visit;
-    visit.reserve(found.size() + taken.treeRows.size());
-    for (std::size_t f = 0, t = 0; f < found.size() || t < taken.treeRows.size();)
-        if (t == taken.treeRows.size() || (f < found.size() && found[f] < taken.treeRows[t]))
+    const auto& tree = taken.treeRows;
+    visit.reserve(found.size() + tree.size());
+    for (std::size_t f = 0, t = 0; f < found.size() || t < tree.size();) {
+        const std::uint32_t treeRow = t < tree.size() ? tree[t] & ~Names::nameInText : foundRow;
+        if (f < found.size() && found[f] == treeRow)
+            ++f;
+        else if (f < found.size() && found[f] < treeRow)
             visit.push_back(found[f++] | foundRow);
         else
-            visit.push_back(taken.treeRows[t++]);
-    const auto byParentRow = [&](std::uint32_t entry) {
-        return rowStamps && (entry & foundRow) && taken.ups[entry & ~foundRow] != Names::noUp;
-    };
+            visit.push_back(treeRow), ++t;
+    }
     SearchStage stage(pattern, stamp, count);
     PassResult result(count);
-    // The rows of the ancestors reached by row.
-    std::vector<char> shown(rowStamps ? count : 0, 0);
     constexpr std::size_t nodeAhead = 16;
     for (std::size_t k = 0; k < visit.size(); ++k) {
         // What a row's visit reads of its node, down to the end of its bin
         // link (a found preset's test of its parent), which may lie on the
         // node's next cache line.
-        if (k + nodeAhead < visit.size() && !byParentRow(visit[k + nodeAhead]))
+        if (k + nodeAhead < visit.size())
             if (const Node* later = taken.nodes[visit[k + nodeAhead] & ~foundRow]) {
                 __builtin_prefetch(&later->parent);
                 __builtin_prefetch(&later->nodeType);
@@ -456,25 +480,10 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
         const std::uint32_t entry = visit[k];
         const std::size_t at = entry & ~foundRow;
         result.at = at;
-        if (byParentRow(entry)) {
-            result.kept[at] = 1;
-            (*rowStamps)[at] = stamp;
-            for (std::uint32_t up = taken.ups[at]; !shown[up];) {
-                shown[up] = 1;
-                (*rowStamps)[up] = stamp;
-                const std::uint32_t next = taken.ups[up];
-                // The rest of the way (a root, the bin) in the tree.
-                if (next == Names::noUp) {
-                    stage.ancestorsOf(taken.nodes[up], result);
-                    break;
-                }
-                up = next;
-            }
-        } else if (entry & foundRow) {
+        if (entry & foundRow)
             stage.named(taken.nodes[at], result);
-        } else {
+        else
             stage(taken.nodes[at], result);
-        }
     }
     named.emplace();
     named->pattern = std::move(lowered);
@@ -487,11 +496,7 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
     // reached from (a folder's row comes before its content's), then the
     // others; one found in none is looked for in every row.
     bool placed = taken.sortIndexesHoldPositions;
-    if (shown.empty())
-        shown = result.kept;
-    else
-        for (std::size_t at = 0; at < count; ++at)
-            shown[at] |= result.kept[at];
+    std::vector<char> shown = std::move(result.kept);
     for (std::size_t k = 0; placed && k < result.ancestorList.size(); ++k) {
         const Node* ancestor = result.ancestorList[k];
         const std::size_t from = result.ancestorFrom[k];
@@ -506,24 +511,148 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
                 shown[at] = placed = true;
     }
     for (std::size_t at = 0; at < count; ++at)
-        if (shown[at] != 0 || (!placed && result.holds(at, taken.nodes[at])))
+        if (shown[at] != 0 || (!placed && result.ancestors.contains(taken.nodes[at])))
             indexes->push_back(static_cast<std::int32_t>(at));
     return indexes;
 }
 
+// What the search stage keeps of the few rows a pass over names taken shows
+// it one at a time, by their positions.
+struct RowsResult {
+    void keep(Node*) { kept.push_back(static_cast<std::uint32_t>(at)); }
+    void insert(Node* node)
+    {
+        if (ancestors.insert(node)) {
+            ancestorList.push_back(node);
+            ancestorFrom.push_back(at);
+        }
+    }
+
+    std::size_t at = 0;
+    std::vector<std::uint32_t> kept;
+    NodeTable ancestors;
+    std::vector<Node*> ancestorList;
+    // The position of the node each ancestor was first reached from.
+    std::vector<std::size_t> ancestorFrom;
+};
+
+// The search stage over names taken while the rows' parents and numbers are
+// those taken, marking the rows that pass in `shown` (a bit a row): a found
+// row whose parent is a row is marked there, and so are the rows of its
+// ancestors, reached by the parents' rows up to one marked before; neither
+// the found presets' nodes nor their folders', all over the heap, are read,
+// and nothing but the bits is as long as the rows. Only the rows whose name
+// is not in the text are shown to the stage in the tree. `named`: as
+// searchTakenNames. The positions of the rows that pass.
+template <class Names, class Named>
+std::shared_ptr<IndexFilter::Indexes> searchTakenNamesByRow(const Names& taken, const std::string& pattern, int stamp,
+                                                            std::optional<Named>& named,
+                                                            std::vector<std::uint64_t>& shown)
+{
+    std::string lowered = loweredPattern(pattern);
+    const std::size_t count = taken.nodes.size();
+    std::vector<std::uint32_t> found = rowsNamed(taken, lowered, named);
+    shown.assign((count + 63) / 64, 0);
+    const auto isShown = [&](std::size_t at) { return ((shown[at >> 6] >> (at & 63)) & 1u) != 0; };
+    const auto show = [&](std::size_t at) { shown[at >> 6] |= std::uint64_t{1} << (at & 63); };
+    SearchStage stage(pattern, stamp, 0);
+    RowsResult result;
+    for (const std::uint32_t at : found) {
+        std::uint32_t up = taken.ups[at];
+        if (up == Names::noUp) {
+            result.at = at;
+            stage.named(taken.nodes[at], result);
+            continue;
+        }
+        show(at);
+        while (!isShown(up)) {
+            show(up);
+            const std::uint32_t next = taken.ups[up];
+            // The rest of the way (a root, the bin) in the tree.
+            if (next == Names::noUp) {
+                result.at = up;
+                stage.ancestorsOf(taken.nodes[up], result);
+                break;
+            }
+            up = next;
+        }
+    }
+    // The rows of the folders whose name is not in the text (folded ones,
+    // the bin), in the tree.
+    for (const std::uint32_t row : taken.treeRows)
+        if ((row & Names::nameInText) == 0) {
+            result.at = row;
+            stage(taken.nodes[row], result);
+        }
+    named.emplace();
+    named->pattern = std::move(lowered);
+    named->rows = std::move(found);
+    for (const std::uint32_t at : result.kept)
+        show(at);
+    // Every row's sortIndex holds its position's low 16 bits, as when the
+    // names were taken: an ancestor reached in the tree is found in the
+    // places its sortIndex gives, first the last such place up to the row it
+    // was reached from (a folder's row comes before its content's), then the
+    // others; one found in none is looked for in every row.
+    bool placed = true;
+    for (std::size_t k = 0; placed && k < result.ancestorList.size(); ++k) {
+        const Node* ancestor = result.ancestorList[k];
+        const std::size_t from = result.ancestorFrom[k];
+        const std::size_t before = from - ((from - ancestor->sortIndex) & 0xFFFF);
+        if (from >= ancestor->sortIndex && taken.nodes[before] == ancestor) {
+            show(before);
+            continue;
+        }
+        placed = false;
+        for (std::size_t at = ancestor->sortIndex; at < count; at += 0x10000)
+            if (taken.nodes[at] == ancestor) {
+                show(at);
+                placed = true;
+            }
+    }
+    if (!placed)
+        for (std::size_t at = 0; at < count; ++at)
+            if (result.ancestors.contains(taken.nodes[at]))
+                show(at);
+    auto indexes = std::make_shared<IndexFilter::Indexes>();
+    std::size_t total = 0;
+    for (const std::uint64_t word : shown)
+        total += static_cast<std::size_t>(__builtin_popcountll(word));
+    indexes->reserve(total);
+    for (std::size_t w = 0; w < shown.size(); ++w)
+        for (std::uint64_t word = shown[w]; word != 0; word &= word - 1)
+            indexes->push_back(static_cast<std::int32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+    return indexes;
+}
 } // namespace
 
-bool OrvelFilter::namesStand(const PresetList::NodeList& rows) const
+std::uint64_t OrvelFilter::numberRows()
 {
-    return namesTaken && names.nameChanges == Preset::nameChanges() && names.nodes.size() == rows.size() &&
-           std::equal(rows.begin(), rows.end(), names.nodes.begin(),
+    static std::atomic<std::uint64_t> numbers{0};
+    return numbers.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+bool OrvelFilter::takenOf(const PresetNames& taken, const PresetList::NodeList& rows, std::uint64_t rowsNumber)
+{
+    if (taken.nodes.size() != rows.size())
+        return false;
+    // Numbered rows are the same rows while their number is.
+    if (rowsNumber != 0 && rowsNumber == taken.rowsNumber)
+        return true;
+    return std::equal(rows.begin(), rows.end(), taken.nodes.begin(),
                       [](const NodePtr& row, const Node* node) { return row.get() == node; });
 }
 
-OrvelFilter::PresetNames OrvelFilter::namesToTake(const PresetList::NodeList& rows)
+bool OrvelFilter::namesStand(const PresetList::NodeList& rows, std::uint64_t rowsNumber) const
+{
+    return namesTaken && names.nameChanges == namesChanges() && takenOf(names, rows, rowsNumber);
+}
+
+OrvelFilter::PresetNames OrvelFilter::namesToTake(const PresetList::NodeList& rows, std::uint64_t rowsNumber)
 {
     PresetNames taken;
-    taken.nameChanges = Preset::nameChanges();
+    taken.nameChanges = namesChanges();
+    taken.rowsNumber = rowsNumber;
     taken.shapeMark = PresetList::ShapeChanges::mark();
     taken.nodes.reserve(rows.size());
     for (const auto& row : rows)
@@ -564,8 +693,11 @@ bool OrvelFilter::takeNames(PresetNames& taken, std::size_t from, std::size_t to
         const auto* preset = node && node->nodeType == NodeType::PresetLeaf
                                  ? static_cast<const PresetList::PresetNode*>(node)->preset.get()
                                  : nullptr;
+        // An open folder's name: the search stage tests only that of it.
+        const bool openFolder = node && !preset && !node->isFolded &&
+                                (node->nodeType == NodeType::UserFolder || node->nodeType == NodeType::PedalFolder);
         if (!preset)
-            taken.treeRows.push_back(static_cast<std::uint32_t>(at));
+            taken.treeRows.push_back(static_cast<std::uint32_t>(at) | (openFolder ? PresetNames::nameInText : 0));
         // Its parent's row: the rows come down the tree, so the parent, when
         // a row, is one of the folders on the way down to this row.
         auto& path = taken.path;
@@ -583,12 +715,23 @@ bool OrvelFilter::takeNames(PresetNames& taken, std::size_t from, std::size_t to
         if (node && node->nodeType != NodeType::Root && !node->children.empty())
             if (std::weak_ptr<const Node> self = node->weak_from_this(); !self.expired())
                 path.emplace_back(static_cast<std::uint32_t>(at), std::move(self));
+        const auto takeName = [&taken, at](const std::string& name) {
+            for (const char c : name) {
+                const char lowered = StringComparator::asciitolower(c);
+                taken.text.push_back(lowered);
+                if (const auto byte = static_cast<unsigned char>(lowered); byte < taken.letters.size()) {
+                    auto& rows = taken.letters[byte];
+                    if (rows.empty())
+                        rows.assign((taken.nodes.size() + 63) / 64, 0);
+                    rows[at >> 6] |= std::uint64_t{1} << (at & 63);
+                }
+            }
+            return true;
+        };
         if (preset)
-            preset->readName([&taken](const std::string& name) {
-                for (const char c : name)
-                    taken.text.push_back(StringComparator::asciitolower(c));
-                return true;
-            });
+            preset->readName(takeName);
+        else if (openFolder)
+            takeName(node->getName());
         taken.text.push_back('\0');
         if (taken.text.size() > std::numeric_limits<std::uint32_t>::max())
             return false;
@@ -604,7 +747,7 @@ void OrvelFilter::keepMarkedRows()
     if (marks.pass == filterSessionId)
         marks.nodes = std::move(names.nodes);
     else
-        marks.stamps = {};
+        marks.shown = {};
 }
 
 bool OrvelFilter::passed(const PresetList::Node& node, std::size_t fromRow) const
@@ -614,23 +757,24 @@ bool OrvelFilter::passed(const PresetList::Node& node, std::size_t fromRow) cons
     if (marks.pass != filterSessionId)
         return false;
     const auto& rows = marks.ofNames ? names.nodes : marks.nodes;
-    const std::size_t count = std::min(rows.size(), marks.stamps.size());
+    const std::size_t count = std::min(rows.size(), marks.shown.size() * 64);
     const auto markedAt = [&](std::size_t at) { return rows[at] == &node; };
+    const auto shownAt = [&](std::size_t at) { return ((marks.shown[at >> 6] >> (at & 63)) & 1u) != 0; };
     // The rows were numbered by their sortIndex: the node's row is one of
     // those its sortIndex gives, first those from `fromRow` on.
     const std::size_t low = node.sortIndex;
     const std::size_t from = std::min(fromRow, count);
     for (std::size_t at = from + ((low - from) & 0xFFFF); at < count; at += 0x10000)
         if (markedAt(at))
-            return marks.stamps[at] == marks.pass;
+            return shownAt(at);
     for (std::size_t at = low; at < from; at += 0x10000)
         if (markedAt(at))
-            return marks.stamps[at] == marks.pass;
+            return shownAt(at);
     // Renumbered since: looked for in every row.
     if (PresetList::ShapeChanges::changedSince(marks.shapeMark))
         for (std::size_t at = 0; at < count; ++at)
             if (markedAt(at))
-                return marks.stamps[at] == marks.pass;
+                return shownAt(at);
     return false;
 }
 
@@ -644,36 +788,34 @@ void OrvelFilter::namesTakenAre(PresetNames&& taken)
     lastNamed.reset();
 }
 
-const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeList& rows)
+const OrvelFilter::PresetNames* OrvelFilter::presetNames(const PresetList::NodeList& rows, std::uint64_t rowsNumber)
 {
-    if (namesStand(rows))
+    if (namesStand(rows, rowsNumber))
         return &names;
     namesTaken = false;
     lastNamed.reset();
     // A take begun ahead over these rows is finished from where it stopped.
     std::optional<NamesAhead> begun;
     begun.swap(ahead);
-    if (begun && begun->taken.nameChanges == Preset::nameChanges() &&
-        !PresetList::ShapeChanges::changedSince(begun->shapeMark) && begun->taken.nodes.size() == rows.size() &&
-        std::equal(rows.begin(), rows.end(), begun->taken.nodes.begin(),
-                   [](const NodePtr& row, const Node* node) { return row.get() == node; })) {
+    if (begun && begun->taken.nameChanges == namesChanges() &&
+        !PresetList::ShapeChanges::changedSince(begun->shapeMark) && takenOf(begun->taken, rows, rowsNumber)) {
         if (!takeNames(begun->taken, begun->next, rows.size()))
             return nullptr;
         namesTakenAre(std::move(begun->taken));
         return &names;
     }
     begun.reset();
-    PresetNames taken = namesToTake(rows);
+    PresetNames taken = namesToTake(rows, rowsNumber);
     if (!takeNames(taken, 0, rows.size()))
         return nullptr;
     namesTakenAre(std::move(taken));
     return &names;
 }
 
-bool OrvelFilter::beginTakingNames(const PresetList::NodeList& rows)
+bool OrvelFilter::beginTakingNames(const PresetList::NodeList& rows, std::uint64_t rowsNumber)
 {
     ahead.reset();
-    if (rows.empty() || namesStand(rows))
+    if (rows.empty() || namesStand(rows, rowsNumber))
         return false;
     // The names taken are of other rows: they are let go.
     namesTaken = false;
@@ -682,7 +824,7 @@ bool OrvelFilter::beginTakingNames(const PresetList::NodeList& rows)
     names = PresetNames{};
     ahead.emplace();
     ahead->shapeMark = PresetList::ShapeChanges::mark();
-    ahead->taken = namesToTake(rows);
+    ahead->taken = namesToTake(rows, rowsNumber);
     return true;
 }
 
@@ -691,7 +833,7 @@ bool OrvelFilter::takeNamesAhead(std::size_t count)
     if (!ahead)
         return false;
     // A node may have gone, or a name changed: the search takes them all.
-    if (ahead->taken.nameChanges != Preset::nameChanges() || PresetList::ShapeChanges::changedSince(ahead->shapeMark)) {
+    if (ahead->taken.nameChanges != namesChanges() || PresetList::ShapeChanges::changedSince(ahead->shapeMark)) {
         ahead.reset();
         return false;
     }
@@ -724,7 +866,7 @@ LibraryNodeSet searchFilter(const std::string& pattern, const LibraryNodeSet& no
     return overSet(SearchStage(pattern, stamp, nodes.size()), nodes);
 }
 
-void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
+void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows, std::uint64_t rowsNumber)
 {
     ++filterSessionId;
     const bool hasTypes = !getPedalTypes().empty();
@@ -738,7 +880,7 @@ void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
     // A search alone reads the rows' names where they were taken, while they
     // stand (a zero byte in the pattern could match across two names).
     if (!hasTypes && !hasEngines && getStringPattern().find('\0') == std::string::npos)
-        if (const PresetNames* taken = presetNames(rows)) {
+        if (const PresetNames* taken = presetNames(rows, rowsNumber)) {
             // The found rows are marked by row while their parents and
             // numbers are those taken.
             const bool byRow =
@@ -748,11 +890,11 @@ void OrvelFilter::updateFilterIndexes(const PresetList::NodeList& rows)
                 marks.shapeMark = taken->shapeMark;
                 marks.ofNames = true;
                 marks.nodes = {};
-                if (marks.stamps.size() != taken->nodes.size())
-                    marks.stamps.assign(taken->nodes.size(), -1);
+                setFilterIndexes(
+                    searchTakenNamesByRow(*taken, getStringPattern(), filterSessionId, lastNamed, marks.shown));
+            } else {
+                setFilterIndexes(searchTakenNames(*taken, getStringPattern(), filterSessionId, lastNamed));
             }
-            setFilterIndexes(searchTakenNames(*taken, getStringPattern(), filterSessionId, lastNamed,
-                                              byRow ? &marks.stamps : nullptr));
             return;
         }
     lastNamed.reset();

@@ -3,6 +3,7 @@
 #include "Controllers/Common/IndexFilter.h"
 #include "DataManager/PresetList/PresetList.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,9 +41,15 @@ LibraryNodeSet searchFilter(const std::string& pattern, const LibraryNodeSet& no
 // it.
 class OrvelFilter : public IndexFilter {
 public:
+    // A number for a list of rows that no other list is given: a holder of
+    // rows takes a new one whenever its rows change, and hands it with them,
+    // so that a pass knows the rows its names were taken of without comparing
+    // every row (0: rows without a number, compared).
+    static std::uint64_t numberRows();
+
     // Counts a new pass, then sets the positions in `rows` (the library's
     // flat rows) whose node passes; none when no criterion is set.
-    void updateFilterIndexes(const PresetList::NodeList& rows);
+    void updateFilterIndexes(const PresetList::NodeList& rows, std::uint64_t rowsNumber = 0);
     std::int32_t getFilterSessionId() const { return filterSessionId; }
     // Whether the last pass marked `node` (a folder's counter counts its
     // children so marked). `fromRow`: a row of the rows passed at or before
@@ -55,7 +62,7 @@ public:
     // they are taken already or there are none. A take in progress goes on
     // only while no preset's name and nothing the rows are made of has
     // changed; a search over the same rows finishes it.
-    bool beginTakingNames(const PresetList::NodeList& rows);
+    bool beginTakingNames(const PresetList::NodeList& rows, std::uint64_t rowsNumber = 0);
     // Takes up to `count` more names of the take begun; whether some are
     // left to take.
     bool takeNamesAhead(std::size_t count);
@@ -68,13 +75,22 @@ private:
     // name that does not match.
     struct PresetNames {
         std::uint64_t nameChanges = 0;
+        // The rows' number, when they had one.
+        std::uint64_t rowsNumber = 0;
         std::vector<PresetList::Node*> nodes;
         // Where each row's name starts in `text`, and where the text ends.
         std::vector<std::uint32_t> starts;
-        // The rows whose name is not in the text (an empty name there), in
-        // order: they are tested in the tree.
+        // The rows that are not presets, in order: they are tested in the
+        // tree, but for those marked `nameInText`, open folders whose name is
+        // in the text, which a pass over rows whose parents are those taken
+        // finds there (every other row has an empty name there).
         std::vector<std::uint32_t> treeRows;
+        static constexpr std::uint32_t nameInText = 0x80000000u;
         std::string text;
+        // For each ASCII byte, the rows whose name holds it, a bit a row (none
+        // for a byte no name holds): a first letter typed is looked up there,
+        // not searched for in the whole text.
+        std::array<std::vector<std::uint64_t>, 128> letters;
         // Whether each row's sortIndex held its position's low 16 bits then.
         bool sortIndexesHoldPositions = true;
         // The row of each row's parent, or `noUp` (a node in the bin, one
@@ -90,11 +106,13 @@ private:
     };
     // The names of `rows`, taken again when they may have changed; none when
     // they do not fit the offsets.
-    const PresetNames* presetNames(const PresetList::NodeList& rows);
+    const PresetNames* presetNames(const PresetList::NodeList& rows, std::uint64_t rowsNumber);
     // Whether the names taken are those of `rows` as they are now.
-    bool namesStand(const PresetList::NodeList& rows) const;
+    bool namesStand(const PresetList::NodeList& rows, std::uint64_t rowsNumber) const;
+    // Whether `taken` was begun of these rows.
+    static bool takenOf(const PresetNames& taken, const PresetList::NodeList& rows, std::uint64_t rowsNumber);
     // A take whose nodes are those of `rows`, begun now.
-    static PresetNames namesToTake(const PresetList::NodeList& rows);
+    static PresetNames namesToTake(const PresetList::NodeList& rows, std::uint64_t rowsNumber);
     // Adds the names of the take's rows from `from` to `to`; false when
     // they no longer fit the offsets.
     static bool takeNames(PresetNames& taken, std::size_t from, std::size_t to);
@@ -116,14 +134,14 @@ private:
         std::vector<std::uint32_t> rows;
     };
 
-    // The marks of the rows a pass found by their taken name, by row (the
-    // nodes of those rows are not written), for the pass `pass`; the rows are
-    // the names' nodes while `ofNames`, else kept here when the names were
-    // let go after that pass.
+    // The rows a pass over the taken names showed, a bit a row (the nodes
+    // of the rows it found by their name and of their folders are not
+    // written), for the pass `pass`; the rows are the names' nodes while
+    // `ofNames`, else kept here when the names were let go after that pass.
     struct RowMarks {
         std::int32_t pass = -1;
         std::uint64_t shapeMark = 0;
-        std::vector<std::int32_t> stamps;
+        std::vector<std::uint64_t> shown;
         bool ofNames = false;
         std::vector<PresetList::Node*> nodes;
     };

@@ -105,6 +105,7 @@ void PresetLibraryPresenter::presetLibraryUpdated(const std::weak_ptr<PresetList
     const bool filterOn = filter->isActive() || filter->isSearchActive();
     const auto binShown = shownBin(bin);
     flatNodes = PresetLibraryConverterHelper::parseLibraryFlatModel(root, binShown, false, false);
+    flatNumber = OrvelFilter::numberRows();
     const auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(root, binShown, filterOn);
     std::copy(triple.begin(), triple.end(), tripleNodes.begin());
     binIndex = PresetLibraryConverterHelper::findBinIndex(flatNodes);
@@ -116,7 +117,7 @@ void PresetLibraryPresenter::presetLibraryUpdated(const std::weak_ptr<PresetList
     rowsBin = binShown;
 
     const auto out = output();
-    filter->updateFilterIndexes(flatNodes);
+    filter->updateFilterIndexes(flatNodes, flatNumber);
     const auto indexes = filter->getFilterIndexes();
     if (out && filterUpdatedCallback) {
         // The filter report below tells the tables, once.
@@ -131,7 +132,7 @@ void PresetLibraryPresenter::presetLibraryUpdated(const std::weak_ptr<PresetList
         out->showPresetsLoader(false);
         out->showPresetsPlaceholder(top->children.empty());
     }
-    if (filter->beginTakingNames(flatNodes))
+    if (filter->beginTakingNames(flatNodes, flatNumber))
         takeAheadOfASearch(filter, root, rowsMark);
 }
 

@@ -213,6 +213,8 @@ private:
 
     std::shared_ptr<PresetLibraryInterractor> interractor;
     NodeList flatNodes;
+    // The number the filter knows `flatNodes` by, new with every list.
+    std::uint64_t flatNumber = 0;
     NodeList backupNodes;
     NodePtr backupRoot;
     std::array<NodeList, 3> tripleNodes;

@@ -90,7 +90,7 @@ void PresetLibraryPresenter::filterUpdated(const std::shared_ptr<OrvelFilter>& c
             interractor->updatePresenterModel();
         return;
     }
-    changed->updateFilterIndexes(flatNodes);
+    changed->updateFilterIndexes(flatNodes, flatNumber);
     if (filterUpdatedCallback)
         filterUpdatedCallback(changed->getFilterIndexes(), changed->isSearchActive() || changed->isActive());
 }
@@ -121,7 +121,7 @@ bool PresetLibraryPresenter::filterActivityUpdated()
     const bool filterOn = filter->isActive() || filter->isSearchActive();
     const auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(model.root, bin, filterOn);
     std::copy(triple.begin(), triple.end(), tripleNodes.begin());
-    filter->updateFilterIndexes(flatNodes);
+    filter->updateFilterIndexes(flatNodes, flatNumber);
     const auto indexes = filter->getFilterIndexes();
     if (const auto out = output())
         out->updateFilterActivity(triple, flatNodes, indexes);

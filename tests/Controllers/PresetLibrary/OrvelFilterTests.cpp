@@ -322,6 +322,11 @@ TEST(OrvelFilter, MarksKeptByRowFollowEveryChangeBetweenPasses)
         {"a preset deleted", [](Library& l) { l.byName["xAbY"]->setDeleted(true); }, "a"},
         {"a preset added", [](Library& l) { l.U->addChild(l.preset("Cabaret", DC::Osmuth, 0)); }, "a"},
         {"a preset removed", [](Library& l) { l.U->remove(l.byName["Cafe"]); }, "a"},
+        // A folder's own name, between two passes of the same pattern.
+        {"a pattern only a folder's new name holds", none, "zes"},
+        {"a user folder renamed to match", [](Library& l) { l.U->setName("Zest"); }, "zes"},
+        {"renamed not to match", [](Library& l) { l.U->setName("Rest"); }, "zes"},
+        {"a pattern its name holds", none, "r"},
         {"a folder folded", [](Library& l) { l.U->isFolded = true; }, "a"},
     };
     Library library;
@@ -361,6 +366,108 @@ TEST(OrvelFilter, MarksKeptByRowFollowEveryChangeBetweenPasses)
     library.Q->addChild(library.preset("Zed", DC::Parrow, 0));
     ASSERT_TRUE(kept.beginTakingNames(library.rows()));
     EXPECT_EQ(counts([&](const PresetList::Node& n) { return kept.passed(n); }), counted);
+}
+
+// Rows given a number are known by it: another list of as many rows, with a
+// number of its own, is searched in its own names, and the first list again
+// in its names once more.
+TEST(OrvelFilter, NumberedRowsAreSearchedInTheNamesOfTheirNumber)
+{
+    Library first;
+    Library second;
+    second.byName["Lone"]->castIntoPresetNode()->preset->setName("Cab", false);
+    for (Library* library : {&first, &second})
+        library->numberRows = true;
+    const auto firstRows = first.rows();
+    const auto secondRows = second.rows();
+    ASSERT_EQ(firstRows.size(), secondRows.size());
+    const std::uint64_t firstNumber = OrvelFilter::numberRows();
+    const std::uint64_t secondNumber = OrvelFilter::numberRows();
+    ASSERT_NE(firstNumber, secondNumber);
+    OrvelFilter filter;
+    filter.setNamePattern("ca");
+    const auto shown = [&](const Library& library, const PresetList::NodeList& rows, std::uint64_t number) {
+        filter.updateFilterIndexes(rows, number);
+        Names names;
+        for (const auto row : *filter.getFilterIndexes())
+            names.push_back(library.labels.at(rows.at(static_cast<std::size_t>(row)).get()));
+        return names;
+    };
+    EXPECT_EQ(shown(first, firstRows, firstNumber), (Names{"P", "U", "Caf\xC3\xA9", "Q", "CAF\xC3\x89"}));
+    EXPECT_FALSE(filter.beginTakingNames(firstRows, firstNumber)) << "the names stand by the number";
+    EXPECT_EQ(shown(second, secondRows, secondNumber), (Names{"P", "U", "Caf\xC3\xA9", "Lone", "Q", "CAF\xC3\x89"}));
+    EXPECT_EQ(shown(first, firstRows, firstNumber), (Names{"P", "U", "Caf\xC3\xA9", "Q", "CAF\xC3\x89"}));
+}
+
+// A library longer than a row's 16-bit number, so that rows share their
+// sortIndex: a kept filter's passes, each a new pattern or one narrowing the
+// last, show and count what the search over the tree shows and counts, for
+// every folder, whether the folder is open, folded, or matches by its name.
+TEST(OrvelFilter, PassesOverManyRowsShowAndCountAsTheTreeSearch)
+{
+    auto root = std::make_shared<PresetList::Node>();
+    std::vector<NodePtr> folders;
+    int number = 0;
+    for (const DC::DeviceType model : {DC::Osmuth, DC::Parrow, DC::Cendral}) {
+        auto pedal = std::make_shared<FolderNode>(model);
+        pedal->isFolded = false;
+        root->addChild(pedal);
+        folders.push_back(pedal);
+        for (int f = 0; f < 900; ++f) {
+            auto folder = std::make_shared<FolderNode>(f % 97 == 5 ? "Dusk " + std::to_string(f) : "Set");
+            // Some folded, so that their presets are not rows.
+            folder->isFolded = f % 50 == 7;
+            pedal->addChild(folder);
+            folders.push_back(folder);
+            for (int p = 0; p < 25; ++p, ++number) {
+                auto record = std::make_shared<Preset>();
+                static const char* const words[] = {"Lead", "Hall", "Dual Delay", "Clean"};
+                record->setName(std::string(words[number % 4]) + " " + std::to_string(number), false);
+                record->deviceType = model;
+                folder->addChild(std::make_shared<PresetNode>(record));
+            }
+        }
+    }
+    PresetList::NodeList rows;
+    std::function<void(const NodePtr&)> walk = [&](const NodePtr& node) {
+        rows.push_back(node);
+        if (!node->isFolded)
+            for (const auto& child : node->children)
+                walk(child);
+    };
+    for (const auto& top : root->children)
+        walk(top);
+    ASSERT_GT(rows.size(), 0x10000u);
+    for (std::size_t at = 0; at < rows.size(); ++at)
+        rows[at]->sortIndex = static_cast<std::uint16_t>(at);
+    const std::uint64_t rowsNumber = OrvelFilter::numberRows();
+    OrvelFilter kept;
+    int stamp = 1000;
+    for (const char* pattern : {"d", "du", "dusk", "D", "7", "77", "lead 6", " ", "x"}) {
+        kept.setNamePattern(pattern);
+        kept.updateFilterIndexes(rows, rowsNumber);
+        const auto shown = kept.getFilterIndexes();
+        ASSERT_TRUE(shown) << pattern;
+        // The filter's counts first: the tree search stamps the nodes over.
+        std::vector<int> counted;
+        for (const NodePtr& folder : folders)
+            counted.push_back(static_cast<int>(std::count_if(folder->children.begin(), folder->children.end(),
+                                                             [&](const NodePtr& c) { return kept.passed(*c); })));
+        LibraryNodeSet all(rows.size());
+        for (const auto& row : rows)
+            all.insert(row.get());
+        const LibraryNodeSet found = searchFilter(pattern, all, ++stamp);
+        std::vector<std::int32_t> expected;
+        for (std::size_t at = 0; at < rows.size(); ++at)
+            if (found.count(rows[at].get()))
+                expected.push_back(static_cast<std::int32_t>(at));
+        EXPECT_EQ(*shown, expected) << pattern;
+        int wrong = 0;
+        for (std::size_t f = 0; f < folders.size(); ++f)
+            wrong += counted[f] != std::count_if(folders[f]->children.begin(), folders[f]->children.end(),
+                                                 [&](const NodePtr& c) { return c->filterSessionId == stamp; });
+        EXPECT_EQ(wrong, 0) << "folders counted otherwise, \"" << pattern << '"';
+    }
 }
 
 // Names taken ahead of a search, a few rows at a time, answer a search as

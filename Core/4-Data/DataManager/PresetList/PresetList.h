@@ -323,13 +323,25 @@ public:
     explicit FolderNode(const std::string& name);
 
     std::string getName() const override { return name; }
-    void setName(const std::string& newName) override { name = newName; }
+    void setName(const std::string& newName) override
+    {
+        if (newName == name)
+            return;
+        name = newName;
+        renames.fetch_add(1, std::memory_order_acq_rel);
+    }
+    // Moves on at every change of a folder's name, after it: a reader that
+    // keeps folders' names can tell that none of them changed since.
+    static std::uint64_t nameChanges() { return renames.load(std::memory_order_acquire); }
     std::int32_t getFolderType() const { return folderType; }
     void setFolderType(std::int32_t type) { folderType = type; }
 
 protected:
     std::string name;
     std::int32_t folderType = FolderType::Pedal;
+
+private:
+    static inline std::atomic<std::uint64_t> renames{0};
 };
 
 class PresetNode : public Node {
