@@ -68,8 +68,9 @@ int main(int argc, char* argv[])
     // refused option need no display, and without a display the program
     // ends here with one line instead of in the application object.
     CommandLine::process(argc, argv, ORVEL_RELEASE_DATE);
-    // Before the application object: the 3D views and the 3D library's
-    // device share one group of OpenGL 3.3 contexts.
+    // Before the application object: OpenGL contexts are 3.3 core. The 3D
+    // views draw in the 3D library's one context: the application keeps no
+    // context of its own to share with.
     G3D::GpuDevice::prepareApplication();
     QApplication app(argc, argv);
 

@@ -94,6 +94,10 @@ if [ "${ORVEL_TREE_HARDENED:-0}" = 1 ]; then
   program="$work/root/usr/bin/orvel"
   readelf -d "$program" | grep -qE 'BIND_NOW|FLAGS.*NOW' || fail "the packaged program is not bound at start (no BIND_NOW)"
   readelf --dyn-syms -W "$program" | grep -qE ' __[a-z_]+_chk(@|$)' || fail "the packaged program calls no fortified function"
+  # Its relative relocations packed, with the loader's version they need: the
+  # program above ran.
+  readelf -d "$program" | grep -qE '\(RELR\)' || fail "the packaged program's relative relocations are not packed (no RELR)"
+  readelf -V -W "$program" | grep -qF GLIBC_ABI_DT_RELR || fail "the packaged program does not ask for a loader that reads packed relocations"
 fi
 ! readelf -S -W "$work/root/usr/bin/orvel" | grep -qF ' .comment ' || fail "the packaged program keeps its .comment section"
 

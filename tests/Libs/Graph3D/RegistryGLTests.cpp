@@ -1,9 +1,13 @@
 #include "GLTestSupport.h"
 
 #include "Graph3D/EngineInternal.h"
+#include "Graph3D/GlFunctions.h"
 #include "Graph3D/RenderPipelineState.h"
 #include "Graph3D/SamplerLibrary.h"
 #include "Graph3D/ShaderLibrary.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_3_3_Core>
 
 #include <string>
 
@@ -111,4 +115,53 @@ TEST(GpuDeviceLifetime, TheDeviceAndWhatTheLibrariesKeptGoWithTheApplication)
     }
     EXPECT_TRUE(device.expired());
     EXPECT_TRUE(ShaderLibrary::shaders().empty());
+}
+
+namespace {
+
+// Whether a sampler the device made and let go is deleted in its share group.
+bool samplerGoesWithItsState(const GpuDevice& device)
+{
+    GpuDevice::Scope scope(&device, true);
+    if (!scope.active())
+        return false;
+    auto sampler = device.makeSamplerState(SamplerDescriptor{});
+    if (!sampler || !gl()->glIsSampler(sampler->id()))
+        return false;
+    const GLuint id = sampler->id();
+    sampler.reset();
+    return !gl()->glIsSampler(id);
+}
+
+} // namespace
+
+// The device's context is the first of its group: the application keeps no
+// context of its own only to share with, which would hold the software
+// renderer's memory for a context that never draws.
+TEST(GpuDeviceContexts, TheApplicationKeepsNoContextBesideTheDevices)
+{
+    if (QCoreApplication::instance())
+        GTEST_SKIP() << "needs a process without an application yet";
+    ensureApplication();
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
+    std::string error;
+    const auto device = GpuDevice::createSystemDefaultDevice(&error);
+    ASSERT_TRUE(device) << error;
+    EXPECT_TRUE(samplerGoesWithItsState(*device));
+}
+
+// An application that keeps a context for all of its contexts to share with
+// has the device join it.
+TEST(GpuDeviceContexts, AnApplicationsSharedContextIsJoined)
+{
+    if (QCoreApplication::instance())
+        GTEST_SKIP() << "needs a process without an application yet";
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ensureApplication();
+    ASSERT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    std::string error;
+    const auto device = GpuDevice::createSystemDefaultDevice(&error);
+    ASSERT_TRUE(device) << error;
+    EXPECT_TRUE(QOpenGLContext::areSharing(device->context(), QOpenGLContext::globalShareContext()));
+    EXPECT_TRUE(samplerGoesWithItsState(*device));
 }

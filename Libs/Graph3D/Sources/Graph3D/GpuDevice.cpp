@@ -111,19 +111,24 @@ std::shared_ptr<GpuDevice> GpuDevice::createSystemDefaultDevice(std::string* err
         return fail("no GUI application");
     if (QThread::currentThread() != application->thread())
         return fail("not on the application's main thread");
+    // The device's context is the first of its share group, unless the
+    // application keeps a context for all of its contexts to share with
+    // (Qt::AA_ShareOpenGLContexts, as one with OpenGL widgets of its own
+    // sets): then it joins that one. The software renderer holds some
+    // megabytes for each context, drawn with or not, so none is made only to
+    // be shared.
     auto* shared = QOpenGLContext::globalShareContext();
-    if (!shared)
-        return fail("the application's contexts do not share (Qt::AA_ShareOpenGLContexts was not set before it)");
-    if (!shared->isValid())
+    if (shared && !shared->isValid())
         return fail("the system offers no OpenGL context");
 
     std::shared_ptr<GpuDevice> device(new GpuDevice);
     device->context_ = std::make_unique<QOpenGLContext>();
     device->context_->setFormat(surfaceFormat());
-    device->context_->setShareContext(shared);
+    if (shared)
+        device->context_->setShareContext(shared);
     if (!device->context_->create())
         return fail("the OpenGL context could not be made");
-    if (!QOpenGLContext::areSharing(device->context_.get(), shared))
+    if (shared && !QOpenGLContext::areSharing(device->context_.get(), shared))
         return fail("the OpenGL context does not share with the application's");
     const auto format = device->context_->format();
     if (format.version() < qMakePair(3, 3))
@@ -146,7 +151,6 @@ std::shared_ptr<GpuDevice> GpuDevice::createSystemDefaultDevice(std::string* err
 
 void GpuDevice::prepareApplication()
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QSurfaceFormat::setDefaultFormat(surfaceFormat());
     registerApplicationEnd();
 }

@@ -18,8 +18,9 @@ class QSurface;
 
 namespace G3D {
 
-// The GPU device of the library: an OpenGL 3.3 context in the application's
-// share group, on an offscreen surface of its own; one for the process, as
+// The GPU device of the library: an OpenGL 3.3 context, the first of its
+// share group (or in the application's, when the application keeps a context
+// for its contexts to share with), on an offscreen surface of its own; one for the process, as
 // every engine uses the system's default device. What it makes (buffers,
 // textures, programs, samplers) lives in the share group, so every view of
 // the application sees it; vertex arrays and framebuffers belong to one
@@ -33,15 +34,14 @@ namespace G3D {
 // Everything here runs on the application's main thread.
 class GpuDevice {
 public:
-    // To be called before the application object is made: every context
-    // then shares one group, and contexts default to 3.3 core. As the
-    // application goes, the device and what the libraries keep go with it.
+    // To be called before the application object is made: contexts then
+    // default to 3.3 core. As the application goes, the device and what the
+    // libraries keep go with it.
     static void prepareApplication();
     static QSurfaceFormat surfaceFormat();
 
     // The process's device, made on the first call; none (with the reason in
-    // `error`) when the application has no shared context or the system
-    // offers no OpenGL 3.3.
+    // `error`) when the system offers no OpenGL 3.3.
     static std::shared_ptr<GpuDevice> createSystemDefaultDevice(std::string* error = nullptr);
 
     // Runs `release` whenever an application object goes, with the device's

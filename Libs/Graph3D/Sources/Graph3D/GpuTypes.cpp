@@ -126,6 +126,8 @@ GLenum SamplerDescriptor::glMinFilter() const
 GpuSamplerState::GpuSamplerState(SamplerDescriptor descriptor, GLuint sampler)
     : descriptor_(std::move(descriptor)), sampler_(sampler)
 {
+    if (auto* current = QOpenGLContext::currentContext())
+        group_ = current->shareGroup();
 }
 
 GpuSamplerState::~GpuSamplerState()
@@ -134,8 +136,7 @@ GpuSamplerState::~GpuSamplerState()
     // current to delete it. At the end of the process there may be none left,
     // and the group's objects go with it.
     auto* current = QOpenGLContext::currentContext();
-    auto* shared = QOpenGLContext::globalShareContext();
-    if (sampler_ && current && shared && current->shareGroup() == shared->shareGroup())
+    if (sampler_ && current && group_ && current->shareGroup() == group_)
         if (auto* f = gl())
             f->glDeleteSamplers(1, &sampler_);
 }

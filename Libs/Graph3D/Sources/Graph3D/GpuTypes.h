@@ -4,6 +4,7 @@
 // this library's counterparts of a pipeline descriptor and state, a sampler,
 // a depth-stencil state and a vertex layout on OpenGL 3.3.
 
+#include <QPointer>
 #include <QtGui/qopengl.h>
 
 #include <array>
@@ -15,6 +16,8 @@
 
 class QOpenGLShader;
 class QOpenGLShaderProgram;
+
+class QOpenGLContextGroup;
 
 namespace G3D {
 
@@ -148,6 +151,8 @@ public:
 private:
     SamplerDescriptor descriptor_;
     GLuint sampler_ = 0;
+    // The share group of the context current when it was made, whose name it is.
+    QPointer<QOpenGLContextGroup> group_;
 };
 
 struct DepthStencilDescriptor {
