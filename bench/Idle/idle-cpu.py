@@ -118,6 +118,17 @@ def measure(args, pedals, env, base):
         stop(process)
 
 
+def run_time(pid):
+    """Nanoseconds the process's threads have run (schedstat): the floor is a
+    few clock ticks over a window, too few to count in ticks. Its threads all
+    live through the window."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{tid}/schedstat") as stat:
+            total += int(stat.read().split()[0])
+    return total
+
+
 def port_name(pedal):
     """The name a simulated pedal's ports carry, as a USB pedal's: "CendralJQ MIDI 1"."""
     return model_of(pedal).replace(" ", "") + " MIDI 1"
@@ -133,11 +144,11 @@ def measure_floor(args, pedals, env):
             raise RuntimeError("bare-poller did not join the pedals:\n" + output.text[-2000:])
         time.sleep(args.floor_settle)
         pid = process.pid
-        before_total, _ = cpu_ticks(f"/proc/{pid}/stat")
+        before_total = run_time(pid)
         before = threads_of(pid)
         began = time.monotonic()
         time.sleep(args.window)
-        after_total, _ = cpu_ticks(f"/proc/{pid}/stat")
+        after_total = run_time(pid)
         after = threads_of(pid)
         elapsed = time.monotonic() - began
     finally:
@@ -147,7 +158,7 @@ def measure_floor(args, pedals, env):
     if not counts or int(counts.group(2)) < int(counts.group(1)) * 0.9:
         raise RuntimeError("bare-poller's pedals did not answer:\n" + output.text[-2000:])
     wakes = sum(switched - before.get(tid, (0, name, 0))[2] for tid, (_, name, switched) in after.items())
-    return {"share": (after_total - before_total) / TICKS / elapsed * 100, "wakes": wakes / elapsed}
+    return {"share": (after_total - before_total) / 1e9 / elapsed * 100, "wakes": wakes / elapsed}
 
 
 def measure_pedals(args, pedals, base):
