@@ -9,6 +9,11 @@ all its threads) over the window and prints it as a share of one core, the
 main thread's seconds apart, the threads that took the most, the number of
 threads and the resident memory without JACK's shared segments.
 
+Beside each run it measures the floor the same way: a bare JACK MIDI client
+(bare-poller, libjack alone) joined to the same pedals, sending each an
+identity request every 200 ms and reading the answers, and prints Orvel's
+share against it.
+
 --pedals takes pedal counts (1 to 8: an Osmuth; a Parrow and a Cendral JQ
 more; a Parrow JQ and a Ruvenna more; a Tessaly, a Cendral and a Dunmarch
 more), each measured beside a pedal-sim of its own, and ends with the table
@@ -21,6 +26,7 @@ has the board show them all.
 
 import argparse
 import os
+import re
 import shutil
 import statistics
 import sys
@@ -28,7 +34,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-from children import (Reader, memory_of, orvel_environment, pedals_for, private_environment, private_shm,  # noqa: E402
+from children import (Reader, memory_of, model_of, orvel_environment, pedals_for, private_environment, private_shm,  # noqa: E402
                       slope, start, start_display, start_jack_and_pedals, stop, wait_for_connections, wait_for_lists)
 
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -112,6 +118,49 @@ def measure(args, pedals, env, base):
         stop(process)
 
 
+def run_time(pid):
+    """Nanoseconds the process's threads have run (schedstat): the floor is a
+    few clock ticks over a window, too few to count in ticks. Its threads all
+    live through the window."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{tid}/schedstat") as stat:
+            total += int(stat.read().split()[0])
+    return total
+
+
+def port_name(pedal):
+    """The name a simulated pedal's ports carry, as a USB pedal's: "CendralJQ MIDI 1"."""
+    return model_of(pedal).replace(" ", "") + " MIDI 1"
+
+
+def measure_floor(args, pedals, env):
+    """The bare client's share of a core over the window, beside the same
+    pedals, and its context switches a second."""
+    process = start([args.poller] + [port_name(pedal) for pedal in pedals], env)
+    output = Reader(process)
+    try:
+        if not output.wait_for(r"ready", 30):
+            raise RuntimeError("bare-poller did not join the pedals:\n" + output.text[-2000:])
+        time.sleep(args.floor_settle)
+        pid = process.pid
+        before_total = run_time(pid)
+        before = threads_of(pid)
+        began = time.monotonic()
+        time.sleep(args.window)
+        after_total = run_time(pid)
+        after = threads_of(pid)
+        elapsed = time.monotonic() - began
+    finally:
+        stop(process)
+    output.wait_for(r"read \d+ answers", 5)
+    counts = re.search(r"sent (\d+) requests, read (\d+) answers", output.text)
+    if not counts or int(counts.group(2)) < int(counts.group(1)) * 0.9:
+        raise RuntimeError("bare-poller's pedals did not answer:\n" + output.text[-2000:])
+    wakes = sum(switched - before.get(tid, (0, name, 0))[2] for tid, (_, name, switched) in after.items())
+    return {"share": (after_total - before_total) / 1e9 / elapsed * 100, "wakes": wakes / elapsed}
+
+
 def measure_pedals(args, pedals, base):
     env = private_environment(f"orvel-idle-{os.getpid()}-{len(pedals)}")
     xvfb = jackd = sim = None
@@ -130,12 +179,18 @@ def measure_pedals(args, pedals, base):
             wakes = sorted(result["wakes"].items(), key=lambda item: -item[1])
             print(f"  context switches: {sum(result['wakes'].values()):.0f} a second (" +
                   ", ".join(f"{name} {count:.0f}" for name, count in wakes[:8] if count >= 0.5) + ")", flush=True)
+            if not args.no_floor:
+                floor = measure_floor(args, pedals, env)
+                result["floor"] = floor["share"]
+                result["ratio"] = result["share"] / floor["share"] if floor["share"] > 0 else float("inf")
+                print(f"  floor, the bare client beside the same pedals: {floor['share']:.2f} % of a core, "
+                      f"{floor['wakes']:.0f} context switches a second; orvel {result['ratio']:.2f} times it", flush=True)
     finally:
         stop(sim)
         stop(jackd)
         stop(xvfb)
-    return {key: statistics.median(result[key] for result in results)
-            for key in ("share", "main", "count", "memory", "reading")} | {
+    keys = ("share", "main", "count", "memory", "reading") + (() if args.no_floor else ("floor", "ratio"))
+    return {key: statistics.median(result[key] for result in results) for key in keys} | {
         "low": min(r["share"] for r in results), "high": max(r["share"] for r in results)}
 
 
@@ -151,14 +206,17 @@ def main():
     parser.add_argument("--keep-log", metavar="FILE", help="write orvel's log of each count to FILE.COUNT")
     parser.add_argument("--perf", metavar="FILE", help="record a perf profile (with call stacks) of the window to "
                         "FILE.COUNT; a tree built with -fno-omit-frame-pointer gives whole stacks")
+    parser.add_argument("--no-floor", action="store_true", help="measure orvel alone, not the bare client beside it")
+    parser.add_argument("--floor-settle", type=float, default=5.0, help="seconds the bare client runs before its window")
     parser.add_argument("named", nargs="*", metavar="PEDAL", help="pedal-sim's pedals (MODEL:ID:VERSION) instead")
     args = parser.parse_args()
     private_shm("ORVEL_IDLE_PRIVATE_SHM")
     args.orvel = os.path.join(args.build, "App", "orvel")
     args.sim = os.path.join(args.build, "tools", "pedal-sim", "pedal-sim")
-    for program in (args.orvel, args.sim):
+    args.poller = os.path.join(args.build, "bench", "bare-poller")
+    for program in (args.orvel, args.sim) + (() if args.no_floor else (args.poller,)):
         if not os.access(program, os.X_OK):
-            sys.exit(f"{program} is not built (cmake --build {args.build} --target orvel pedal-sim)")
+            sys.exit(f"{program} is not built (cmake --build {args.build} --target orvel pedal-sim bare-poller)")
     sets = [args.named] if args.named else [pedals_for(int(count)) for count in args.pedals.split(",")]
 
     base = tempfile.mkdtemp(prefix="orvel-idle-")
@@ -169,11 +227,14 @@ def main():
     finally:
         shutil.rmtree(base, ignore_errors=True)
     what = f"median of {args.runs}" if args.runs > 1 else "one run"
+    floor = "" if args.no_floor else " | the bare client's floor, % of a core | times the floor"
     print(f"\npedals | idle, % of a core ({what}) | main thread, s in {args.window:.0f} s | "
-          f"resident memory without JACK, MiB | threads")
+          f"resident memory without JACK, MiB | threads{floor}")
     for count, row in rows:
         spread = f" ({row['low']:.2f}-{row['high']:.2f})" if args.runs > 1 else ""
-        print(f"{count} | {row['share']:.2f}{spread} | {row['main']:.2f} | {row['memory']:.1f} | {row['count']:.0f}")
+        anchor = "" if args.no_floor else f" | {row['floor']:.2f} | {row['ratio']:.2f}"
+        print(f"{count} | {row['share']:.2f}{spread} | {row['main']:.2f} | {row['memory']:.1f} | {row['count']:.0f}"
+              f"{anchor}")
     if len(rows) > 1:
         for key, unit in (("share", "% of a core"), ("memory", "MiB"), ("count", "threads")):
             value = slope([(count, row[key]) for count, row in rows])

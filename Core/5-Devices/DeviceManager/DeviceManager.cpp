@@ -146,7 +146,8 @@ DeviceManager::DeviceManager(Made, DeviceManagerSettings settings, bool watchUsb
     : settings_(std::move(settings)), watchUsb_(watchUsb)
 {
     // The rooms reach one another through these hooks only. The router's
-    // hooks run on its own queue, which ends in terminate before any room goes.
+    // hooks run on its own queue, or for a pedal's frame on the MIDI
+    // service's thread; both are over in terminate before any room goes.
     MidiInputRouter::Hooks routing;
     routing.listedPort = [this](const std::string& key) { return scanner_->listedInput(key); };
     routing.identityReply = [this](const std::shared_ptr<MidiInPort>& port, const MidiParser::IdentityResponse& reply) {

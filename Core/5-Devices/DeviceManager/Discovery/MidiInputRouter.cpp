@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <future>
+#include <utility>
 
 namespace {
 
@@ -45,16 +46,49 @@ bool MidiInputRouter::waitUntilHandled(std::chrono::milliseconds limit)
         return false;
     try {
         done.get();
-        return true;
     } catch (const std::future_error&) {
         return false; // stopped before the marker's turn: it was discarded
     }
+    // A message handed on where it came, begun before the call, is over too.
+    waitForRoutingElsewhere();
+    return true;
 }
 
 void MidiInputRouter::stop()
 {
     disabled_ = true;
     queue_.stop();
+    waitForRoutingElsewhere();
+}
+
+void MidiInputRouter::waitForRoutingElsewhere()
+{
+    // Not from a hook: this thread is the one handing a message on.
+    if (routingThread_.load() == std::this_thread::get_id())
+        return;
+    std::lock_guard routing(routing_);
+}
+
+bool MidiInputRouter::routeHere(MidiInPort& port, MidiIO::Bytes message, double timeStamp)
+{
+    // Replies for the scanner and the detector, and everything but
+    // system-exclusive frames, keep the queue: their hooks may take long.
+    if (message.size() < 5 || message.front() != SysExStart || queued_.load() != 0)
+        return false;
+    std::unique_lock routing(routing_, std::try_to_lock);
+    if (!routing.owns_lock() || queued_.load() != 0)
+        return false;
+    std::vector<unsigned char> bytes(message.begin(), message.end());
+    if (MidiParser::isIdentityResponse(bytes) || MidiParser::isESNResponse(bytes) ||
+        MidiParser::isLegacyESNResponse(bytes))
+        return false;
+    RoutingHere here(routingThread_);
+    if (disabled_)
+        return true;
+    auto listed = hooks_.listedPort ? hooks_.listedPort(port.address().hash()) : nullptr;
+    if (listed && listed.get() == &port)
+        route(timeStamp, bytes, listed);
+    return true;
 }
 
 void MidiInputRouter::receive(MidiInPort& port, MidiIO::Bytes message, double timeStamp)
@@ -77,11 +111,22 @@ void MidiInputRouter::receive(MidiInPort& port, MidiIO::Bytes message, double ti
     }
     if (port.isEchoCommand(message))
         return;
+    // With nothing before it on the queue a pedal's frame is handed on here,
+    // on the thread it came on: most are the answers to polls, which would
+    // each wake the queue's thread for a comparison.
+    if (routeHere(port, message, timeStamp))
+        return;
     // The only copy: the bytes outlive the call on the router's queue.
     std::vector<unsigned char> bytes(message.begin(), message.end());
+    // Counted until handed on, or dropped with the queue.
+    ++queued_;
+    std::shared_ptr<void> counted(nullptr, [this](void*) { --queued_; });
     // The queue task finds the port again by its key, so that a port taken
     // off the list meanwhile gets nothing more.
-    queue_.async([this, key = port.address().hash(), raw = &port, bytes = std::move(bytes), timeStamp] {
+    queue_.async([this, key = port.address().hash(), raw = &port, bytes = std::move(bytes), timeStamp,
+                  counted = std::move(counted)] {
+        std::lock_guard routing(routing_);
+        RoutingHere here(routingThread_);
         auto listed = hooks_.listedPort ? hooks_.listedPort(key) : nullptr;
         if (!listed || listed.get() != raw)
             return; // removed meanwhile

@@ -9,14 +9,19 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Where the MIDI input of the scanned ports goes. On the service's thread it
 // drops what nobody takes (polyphonic pressure, control changes while they
 // are ignored, the program's own discovery requests, echoes) and queues the
 // rest; on its own queue it hands identity replies, serial-number replies and
-// everything else to whoever takes them. Ports hold it weakly.
+// everything else to whoever takes them. A pedal's system-exclusive frame
+// that finds nothing queued before it is handed on at once on the service's
+// thread instead, one message at a time either way and in the order they
+// came. Ports hold it weakly.
 class MidiInputRouter : public MidiInputSink, public MidiLog::LogContext<MidiLog::Context::DeviceManager> {
 public:
     struct Hooks {
@@ -45,7 +50,33 @@ public:
     void stop();
 
 private:
+    // Marks the thread that hands a message on while it does.
+    class RoutingHere {
+    public:
+        explicit RoutingHere(std::atomic<std::thread::id>& holder) : holder_(holder)
+        {
+            holder_.store(std::this_thread::get_id());
+        }
+        ~RoutingHere() { holder_.store(std::thread::id()); }
+        RoutingHere(const RoutingHere&) = delete;
+        RoutingHere& operator=(const RoutingHere&) = delete;
+
+    private:
+        std::atomic<std::thread::id>& holder_;
+    };
+
+    // Hands the frame on here when nothing waits on the queue; false when it
+    // is the queue's to take.
+    bool routeHere(MidiInPort& port, MidiIO::Bytes message, double timeStamp);
+    // Returns once no other thread hands a message on.
+    void waitForRoutingElsewhere();
+
     const Hooks hooks_;
     std::atomic<bool> disabled_{false};
+    // Messages on the queue or being handed on by it: a new one goes behind them.
+    std::atomic<std::size_t> queued_{0};
+    // Held by whoever hands a message on, here or on the queue.
+    std::mutex routing_;
+    std::atomic<std::thread::id> routingThread_{};
     DispatchQueue queue_;
 };

@@ -47,7 +47,9 @@ enum class MessageMode : int { Normal = 0, ReceivingStream = 1 };
 // changes on a thread of their own. A sender that waits for its answer anyway
 // (a poll) sends it on its own thread when nothing is queued before it, and a
 // poll's answer that repeats the last report of its target is matched on the
-// thread that received it: a poll at rest costs two wake-ups, not five.
+// thread that received it (the MIDI back end's, when nothing waits on the
+// input router's queue): a poll at rest wakes its sender once, beside the
+// back end's own threads.
 class MidiDevice : public MidiLog::LogContext<MidiLog::Context::MidiDevice>,
                    public MidiPortClient,
                    public std::enable_shared_from_this<MidiDevice> {

@@ -25,7 +25,7 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
-bool isSystemResponse(std::vector<unsigned char> message, ServiceResponse kind)
+bool isSystemResponse(const std::vector<unsigned char>& message, ServiceResponse kind)
 {
     // Compared from byte 1 on; the first byte of the manufacturer ID is not compared.
     static const auto& identity =
@@ -58,29 +58,29 @@ bool isSystemResponse(std::vector<unsigned char> message, ServiceResponse kind)
 
 namespace MidiParser {
 
-bool isIdentityResponse(std::vector<unsigned char> message)
+bool isIdentityResponse(const std::vector<unsigned char>& message)
 {
-    return isSystemResponse(std::move(message), ServiceResponse::Identity);
+    return isSystemResponse(message, ServiceResponse::Identity);
 }
 
-bool isESNResponse(std::vector<unsigned char> message)
+bool isESNResponse(const std::vector<unsigned char>& message)
 {
-    return isSystemResponse(std::move(message), ServiceResponse::ESN);
+    return isSystemResponse(message, ServiceResponse::ESN);
 }
 
-bool isLegacyESNResponse(std::vector<unsigned char> message)
+bool isLegacyESNResponse(const std::vector<unsigned char>& message)
 {
-    return message.size() == 15 && isSystemResponse(std::move(message), ServiceResponse::LegacyESN);
+    return message.size() == 15 && isSystemResponse(message, ServiceResponse::LegacyESN);
 }
 
-bool isIgnoredType(std::vector<unsigned char> message)
+bool isIgnoredType(const std::vector<unsigned char>& message)
 {
     if (message.empty() || message[0] != SysExStart || message.size() <= 4)
         return false;
     return !(message[1] == UniversalNonRealtime && message[3] == GeneralInformation && message[4] == IdentityReply);
 }
 
-IdentityResponse parseIdentityResponse(std::vector<unsigned char> message)
+IdentityResponse parseIdentityResponse(const std::vector<unsigned char>& message)
 {
     IdentityResponse response;
     // The revision bytes are 12 to 15, before the closing F7: a reply needs 17
@@ -96,14 +96,14 @@ IdentityResponse parseIdentityResponse(std::vector<unsigned char> message)
     return response;
 }
 
-ESNResponse parseESNResponse(std::vector<unsigned char> message)
+ESNResponse parseESNResponse(const std::vector<unsigned char>& message)
 {
     if (message.size() <= 10)
         return {};
     return {hexDigits(message, 8, message.size() - 1)};
 }
 
-ESNResponse parseLegacyESNResponse(std::vector<unsigned char> message)
+ESNResponse parseLegacyESNResponse(const std::vector<unsigned char>& message)
 {
     if (message.size() <= 7)
         return {};

@@ -11,7 +11,7 @@ enum class ServiceResponse : int { Identity = 0, ESN = 1, LegacyESN = 2 };
 // Recognises and reads the identity and serial-number replies of discovery.
 // Nothing here throws: a message that does not match is not recognised, and a
 // reply too short to read gives the default values.
-bool isSystemResponse(std::vector<unsigned char> message, ServiceResponse kind);
+bool isSystemResponse(const std::vector<unsigned char>& message, ServiceResponse kind);
 
 namespace MidiParser {
 
@@ -25,13 +25,13 @@ struct ESNResponse {
     std::string serial;
 };
 
-bool isIdentityResponse(std::vector<unsigned char> message);
-bool isESNResponse(std::vector<unsigned char> message);
-bool isLegacyESNResponse(std::vector<unsigned char> message);
-bool isIgnoredType(std::vector<unsigned char> message);
+bool isIdentityResponse(const std::vector<unsigned char>& message);
+bool isESNResponse(const std::vector<unsigned char>& message);
+bool isLegacyESNResponse(const std::vector<unsigned char>& message);
+bool isIgnoredType(const std::vector<unsigned char>& message);
 
-IdentityResponse parseIdentityResponse(std::vector<unsigned char> message);
-ESNResponse parseESNResponse(std::vector<unsigned char> message);
-ESNResponse parseLegacyESNResponse(std::vector<unsigned char> message);
+IdentityResponse parseIdentityResponse(const std::vector<unsigned char>& message);
+ESNResponse parseESNResponse(const std::vector<unsigned char>& message);
+ESNResponse parseLegacyESNResponse(const std::vector<unsigned char>& message);
 
 } // namespace MidiParser

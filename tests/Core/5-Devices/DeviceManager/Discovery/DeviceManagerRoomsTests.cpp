@@ -153,6 +153,93 @@ TEST(MidiInputRouterRoom, APortHoldsTheRouterWeakly)
     EXPECT_EQ(*reached, 0);
 }
 
+TEST(MidiInputRouterRoom, HandsAPedalsFrameOnWhereItCameOnlyWhenNothingWaitsBeforeIt)
+{
+    Service service;
+    PortPair pair(*service.midi, pedal("osmuth", {0x25, 0x25, 0x25, 0x25, 0x25, 0x25}));
+    const auto here = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    // Each hand-on in order: 'f' a frame's port looked up, 'i' an identity reply taken; with its thread.
+    std::vector<std::pair<char, std::thread::id>> seen;
+    auto note = [&](char what) {
+        std::lock_guard lock(mutex);
+        seen.emplace_back(what, std::this_thread::get_id());
+        changed.notify_all();
+    };
+    MidiInputRouter::Hooks hooks;
+    hooks.listedPort = [&](const std::string&) {
+        note('f');
+        return pair.in;
+    };
+    hooks.identityReply = [&](const std::shared_ptr<MidiInPort>&, const MidiParser::IdentityResponse&) {
+        note('i');
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !holding; });
+    };
+    auto router = std::make_shared<MidiInputRouter>(hooks);
+    const Message frame{0xF0, 0x00, 0x01, 0x74, 0x13, 0x03, 0x01, 0x02, 0x7B, 0x7D, 0xF7};
+    const Message identity = pair.pedal->identityReply();
+    auto snapshot = [&] {
+        std::lock_guard lock(mutex);
+        return seen;
+    };
+    auto onlyOn = [](const std::vector<std::pair<char, std::thread::id>>& part, std::thread::id thread) {
+        return !part.empty() &&
+               std::all_of(part.begin(), part.end(), [&](const auto& s) { return s.second == thread; });
+    };
+
+    // Nothing queued: handed on before the call returns, on this thread.
+    router->receive(*pair.in, frame, 0.0);
+    auto first = snapshot();
+    EXPECT_TRUE(onlyOn(first, here));
+
+    // Behind an identity reply the queue is still handing on, it waits its turn there.
+    {
+        std::lock_guard lock(mutex);
+        holding = true;
+    }
+    router->receive(*pair.in, identity, 0.0);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return !seen.empty() && seen.back().first == 'i'; }));
+    }
+    const std::size_t atReply = snapshot().size();
+    router->receive(*pair.in, frame, 0.0);
+    EXPECT_EQ(snapshot().size(), atReply) << "the frame went ahead of the reply before it";
+    {
+        std::lock_guard lock(mutex);
+        holding = false;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(router->waitUntilHandled(5000ms));
+    const auto queued = snapshot();
+    ASSERT_GT(queued.size(), atReply);
+    const std::thread::id worker = queued[atReply - 1].second;
+    EXPECT_NE(worker, here);
+    EXPECT_TRUE(onlyOn({queued.begin() + static_cast<std::ptrdiff_t>(atReply), queued.end()}, worker));
+
+    // The queue drained, the next frame is handed on here again; an identity
+    // reply never is.
+    router->receive(*pair.in, frame, 0.0);
+    const auto again = snapshot();
+    EXPECT_TRUE(onlyOn({again.begin() + static_cast<std::ptrdiff_t>(queued.size()), again.end()}, here));
+    router->receive(*pair.in, identity, 0.0);
+    ASSERT_TRUE(router->waitUntilHandled(5000ms));
+    const auto last = snapshot();
+    ASSERT_GT(last.size(), again.size());
+    EXPECT_EQ(last.back().first, 'i');
+    EXPECT_TRUE(std::none_of(last.begin() + static_cast<std::ptrdiff_t>(again.size()), last.end(),
+                             [&](const auto& s) { return s.second == here; }));
+
+    // Stopped: nothing is handed on, here or there.
+    router->stop();
+    const std::size_t atStop = snapshot().size();
+    router->receive(*pair.in, frame, 0.0);
+    EXPECT_EQ(snapshot().size(), atStop);
+}
+
 // ---- the pedal detector
 
 TEST(PedalDetectorRoom, AsksEachPedalForItsSerialAndHandsOnTheOnesThatAnswer)
