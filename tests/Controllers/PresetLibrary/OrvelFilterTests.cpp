@@ -24,6 +24,21 @@ PresetEngine catalogueEngine(DC::DeviceType type, std::int32_t id) { return Engi
 //  │   └ "Lone" (Chime)
 //  └ Parrow folder "Q": "Ice ab" (Ice), "CAF\xC3\x89" (Reverse)
 // Every folder open at first.
+// The rows a flat list shows: depth first, folded folders' content left out.
+PresetList::NodeList flatRows(const NodePtr& root)
+{
+    PresetList::NodeList list;
+    std::function<void(const NodePtr&)> walk = [&](const NodePtr& node) {
+        list.push_back(node);
+        if (!node->isFolded)
+            for (const auto& child : node->children)
+                walk(child);
+    };
+    for (const auto& top : root->children)
+        walk(top);
+    return list;
+}
+
 struct Library {
     Library()
     {
@@ -58,15 +73,7 @@ struct Library {
     // The rows a flat list shows: depth first, folded folders' content left out.
     PresetList::NodeList rows() const
     {
-        PresetList::NodeList list;
-        std::function<void(const NodePtr&)> walk = [&](const NodePtr& node) {
-            list.push_back(node);
-            if (!node->isFolded)
-                for (const auto& child : node->children)
-                    walk(child);
-        };
-        for (const auto& top : root->children)
-            walk(top);
+        PresetList::NodeList list = flatRows(root);
         if (numberRows)
             for (std::size_t at = 0; at < list.size(); ++at)
                 list[at]->sortIndex = static_cast<std::uint16_t>(at);
@@ -428,15 +435,7 @@ TEST(OrvelFilter, PassesOverManyRowsShowAndCountAsTheTreeSearch)
             }
         }
     }
-    PresetList::NodeList rows;
-    std::function<void(const NodePtr&)> walk = [&](const NodePtr& node) {
-        rows.push_back(node);
-        if (!node->isFolded)
-            for (const auto& child : node->children)
-                walk(child);
-    };
-    for (const auto& top : root->children)
-        walk(top);
+    const PresetList::NodeList rows = flatRows(root);
     ASSERT_GT(rows.size(), 0x10000u);
     for (std::size_t at = 0; at < rows.size(); ++at)
         rows[at]->sortIndex = static_cast<std::uint16_t>(at);
