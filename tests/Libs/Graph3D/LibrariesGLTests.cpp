@@ -11,6 +11,7 @@
 #include <QOpenGLShaderProgram>
 
 #include <string>
+#include <utility>
 
 using namespace G3D;
 using Types = RenderPipelineStateTypes;
@@ -53,23 +54,31 @@ TEST_F(Libraries, AStateIsBuiltOnceAndServedFromTheTable)
 }
 
 // Drawing with a material takes the state made for its flags: the general
-// state, whose program would then never be drawn with, is not built for it.
+// state, whose program would then never be drawn with, is not built for it,
+// nor is its general fragment function compiled.
 TEST_F(Libraries, AMaterialsStateIsMadeWithoutTheGeneralOne)
 {
-    const int general = RenderPipelineState::builtCount();
-    const int variants = RenderPipelineStateLibrary::variantsBuilt();
-    Material material;
-    material.useBaseTexture = true;
-    const auto* drawn = RenderPipelineStateLibrary::getState(Types::Instanced, material);
-    ASSERT_NE(drawn, nullptr);
-    EXPECT_TRUE(drawn->program().isLinked());
-    EXPECT_EQ(drawn->label(), "Instanced Render Pipeline Descriptor");
-    EXPECT_EQ(RenderPipelineStateLibrary::getState(Types::Instanced, material), drawn);
-    EXPECT_EQ(RenderPipelineStateLibrary::variantsBuilt(), variants + 1);
-    EXPECT_EQ(RenderPipelineState::builtCount(), general);
-    // Asked for itself, the general state is built then, and is another.
-    EXPECT_NE(RenderPipelineStateLibrary::getState(Types::Instanced), drawn);
-    EXPECT_EQ(RenderPipelineState::builtCount(), general + 1);
+    for (const auto& [type, label] : {std::pair{Types::Instanced, "Instanced Render Pipeline Descriptor"},
+                                      std::pair{Types::Basic, "Basic Render Pipeline Descriptor"}}) {
+        SCOPED_TRACE(label);
+        const int general = RenderPipelineState::builtCount();
+        const int variants = RenderPipelineStateLibrary::variantsBuilt();
+        const int compiled = ShaderLibrary::functionsCompiled();
+        Material material;
+        material.useBaseTexture = true;
+        const auto* drawn = RenderPipelineStateLibrary::getState(type, material);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(drawn->program().isLinked());
+        EXPECT_EQ(drawn->label(), label);
+        EXPECT_EQ(RenderPipelineStateLibrary::getState(type, material), drawn);
+        EXPECT_EQ(RenderPipelineStateLibrary::variantsBuilt(), variants + 1);
+        EXPECT_EQ(RenderPipelineState::builtCount(), general);
+        // Its vertex function and its own fragment one.
+        EXPECT_EQ(ShaderLibrary::functionsCompiled(), compiled + 2);
+        // Asked for itself, the general state is built then, and is another.
+        EXPECT_NE(RenderPipelineStateLibrary::getState(type), drawn);
+        EXPECT_EQ(RenderPipelineState::builtCount(), general + 1);
+    }
 }
 
 // Starting the engine builds no state: a frame draws with those made for its

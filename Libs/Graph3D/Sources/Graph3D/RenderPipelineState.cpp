@@ -39,26 +39,36 @@ void setFunctions(RenderPipelineDescriptor& descriptor, ShaderType vertex, Shade
     descriptor.fragmentFunction = ShaderLibrary::getFunction(fragment);
 }
 
-RenderPipelineDescriptor basic()
+// Whether a state's material fragment function is compiled with it: a
+// material's variant compiles its own in its place.
+enum class Fragment { Compiled, LeftOut };
+
+RenderPipelineDescriptor basic(Fragment fragment = Fragment::Compiled)
 {
     auto d = describe("Basic Render Pipeline Descriptor", Layout::Default);
     d.colorAttachments[0].pixelFormat = Preferences::MainPixelFormat;
     d.colorAttachments[1].pixelFormat = Preferences::MainPixelFormat;
     d.depthAttachmentPixelFormat = Preferences::MainDepthPixelFormat;
-    setFunctions(d, ShaderType::basicVertex, ShaderType::PBRFragment);
+    if (fragment == Fragment::Compiled)
+        setFunctions(d, ShaderType::basicVertex, ShaderType::PBRFragment);
+    else
+        setFunctions(d, ShaderType::basicVertex);
     d.colorAttachments[0].enableAlphaBlending();
     d.colorAttachments[1].enableAlphaBlending();
     d.alphaToCoverageEnabled = true;
     return d;
 }
 
-RenderPipelineDescriptor instanced()
+RenderPipelineDescriptor instanced(Fragment fragment = Fragment::Compiled)
 {
     auto d = describe("Instanced Render Pipeline Descriptor", Layout::Default);
     d.colorAttachments[0].pixelFormat = Preferences::MainPixelFormat;
     d.depthAttachmentPixelFormat = Preferences::MainDepthPixelFormat;
     d.rasterSampleCount = 4;
-    setFunctions(d, ShaderType::instansVertex, ShaderType::PBRFragment);
+    if (fragment == Fragment::Compiled)
+        setFunctions(d, ShaderType::instansVertex, ShaderType::PBRFragment);
+    else
+        setFunctions(d, ShaderType::instansVertex);
     d.colorAttachments[0].enableAlphaBlending();
     return d;
 }
@@ -238,30 +248,18 @@ std::map<std::pair<RenderPipelineStateTypes, std::uint32_t>, std::unique_ptr<Gpu
     return *states;
 }
 
-// The fragment function of a state that reads a material.
-std::optional<ShaderType> materialFunction(const RenderPipelineDescriptor& descriptor)
-{
-    if (!descriptor.fragmentFunction)
-        return std::nullopt;
-    for (const ShaderType type : {ShaderType::PBRFragment, ShaderType::basicFragment})
-        if (descriptor.fragmentFunction->name() == functionName(type))
-            return type;
-    return std::nullopt;
-}
-
-// The descriptor a type's state is built from, without building it.
-RenderPipelineDescriptor descriptorOf(RenderPipelineStateTypes type)
+// The descriptor a material's variant of a type is built from, without its
+// fragment function, and the fragment function the variant specializes;
+// none for a type that reads no material (its general state serves).
+std::optional<std::pair<RenderPipelineDescriptor, ShaderType>> variantOf(RenderPipelineStateTypes type)
 {
     switch (type) {
     case RenderPipelineStateTypes::Basic:
-        return basic();
+        return std::pair{basic(Fragment::LeftOut), ShaderType::PBRFragment};
     case RenderPipelineStateTypes::Instanced:
-        return instanced();
-    case RenderPipelineStateTypes::SkySphere:
-        return skySphere();
+        return std::pair{instanced(Fragment::LeftOut), ShaderType::PBRFragment};
     default:
-        // The others read no material; their general states serve.
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -280,15 +278,15 @@ const GpuRenderPipelineState* RenderPipelineStateLibrary::getState(RenderPipelin
     // The variant is made from the type's descriptor: the type's general
     // state, whose program no frame then draws with, is built only when a
     // variant cannot be made or the type reads no material.
-    RenderPipelineDescriptor descriptor = descriptorOf(type);
-    const auto function = materialFunction(descriptor);
-    if (!function)
+    auto variant = variantOf(type);
+    if (!variant)
         return getState(type);
+    auto& [descriptor, function] = *variant;
     std::unique_ptr<GpuRenderPipelineState> made;
     ++variantStatesBuilt;
     descriptor.fragmentFunction = ShaderLibrary::makeVariant(
-        *function, "#define MATERIAL_FLAGS " + QByteArray::number(key.second) + "u\n#define MATERIAL_FLAGS_KNOWN " +
-                       QByteArray::number(Material::SpecializedFlags) + "u\n");
+        function, "#define MATERIAL_FLAGS " + QByteArray::number(key.second) + "u\n#define MATERIAL_FLAGS_KNOWN " +
+                      QByteArray::number(Material::SpecializedFlags) + "u\n");
     if (descriptor.fragmentFunction) {
         std::string error;
         made = device->makeRenderPipelineState(descriptor, &error);

@@ -26,6 +26,8 @@ std::map<ShaderType, std::shared_ptr<const ShaderFunction>>& ShaderLibrary::shad
 
 namespace {
 
+int compiled = 0;
+
 constexpr std::array<const char*, ShaderTypeCount> functionNames{
     "main_vertex",
     "main_fragment",
@@ -126,6 +128,8 @@ ShaderLibrary::ShaderLibrary(const GpuDevice& /*device*/, const QString& prefix)
     library = std::move(sources);
 }
 
+int ShaderLibrary::functionsCompiled() { return compiled; }
+
 std::shared_ptr<const ShaderFunction> ShaderLibrary::getFunction(ShaderType type)
 {
     std::shared_ptr<const ShaderFunction> function;
@@ -133,6 +137,7 @@ std::shared_ptr<const ShaderFunction> ShaderLibrary::getFunction(ShaderType type
     const auto source = library ? library->source(sourceFileName(type)) : std::nullopt;
     if (device && source) {
         std::string error;
+        ++compiled;
         function = device->makeFunction(functionName(type),
                                         isVertexFunction(type) ? QOpenGLShader::Vertex : QOpenGLShader::Fragment,
                                         *source, &error);
@@ -155,6 +160,7 @@ std::shared_ptr<const ShaderFunction> ShaderLibrary::makeVariant(ShaderType type
         return nullptr;
     source->insert(lineEnd + 1, definitions);
     std::string error;
+    ++compiled;
     return device->makeFunction(
         functionName(type), isVertexFunction(type) ? QOpenGLShader::Vertex : QOpenGLShader::Fragment, *source, &error);
 }

@@ -87,6 +87,9 @@ public:
     // for getFunction, without a report: the caller falls back on getFunction's.
     static std::shared_ptr<const ShaderFunction> makeVariant(ShaderType type, const QByteArray& definitions);
 
+    // How many functions getFunction and makeVariant have compiled in the process.
+    static int functionsCompiled();
+
     // The sources loaded last.
     static std::shared_ptr<const ShaderSources> library;
     // The functions compiled last, by type; let go when the application object goes.
