@@ -1,5 +1,6 @@
 #include "DeviceManager/MidiDevice/JackMidiBackend.h"
 
+#include "DeviceManager/MidiDevice/ByteQueue.h"
 #include "DeviceManager/MidiDevice/SysExAssembler.h"
 #include "DeviceManager/MidiDevice/ThreadsStartedAs.h"
 #include "Logger.h"
@@ -86,78 +87,12 @@ std::string describeJackStatus(jack_status_t status)
     return (text.empty() ? std::string("failure") : text) + " (status " + code + ")";
 }
 
-// Bytes from one thread to one other, without a lock: the writer moves the
-// head, the reader the tail, each seeing the other's moves in order. A record
-// is written whole or not at all.
-class ByteQueue {
-public:
-    explicit ByteQueue(std::size_t capacity) : bytes_(capacity) {}
-
-    std::size_t readable() const
-    {
-        return head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_relaxed);
-    }
-    std::size_t capacity() const { return bytes_.size(); }
-    // The writer's position: what is written up to now ends there.
-    std::size_t head() const { return head_.load(std::memory_order_relaxed); }
-    std::size_t tail() const { return tail_.load(std::memory_order_relaxed); }
-    // Either side: true once the reader has taken all that was written.
-    bool drained() const { return tail_.load(std::memory_order_acquire) == head_.load(std::memory_order_acquire); }
-
-    // Writer only: both parts, or nothing when they do not fit.
-    bool write(const void* first, std::size_t firstSize, const void* second, std::size_t secondSize)
-    {
-        const std::size_t head = head_.load(std::memory_order_relaxed);
-        const std::size_t free = bytes_.size() - (head - tail_.load(std::memory_order_acquire));
-        if (firstSize + secondSize > free)
-            return false;
-        copyIn(head, first, firstSize);
-        copyIn(head + firstSize, second, secondSize);
-        head_.store(head + firstSize + secondSize, std::memory_order_release);
-        return true;
-    }
-    // Reader only: copies `size` bytes from the tail, which stays.
-    void peek(void* out, std::size_t size) const
-    {
-        const std::size_t tail = tail_.load(std::memory_order_relaxed);
-        auto* target = static_cast<unsigned char*>(out);
-        for (std::size_t done = 0; done < size;) {
-            const std::size_t at = (tail + done) % bytes_.size();
-            const std::size_t run = std::min(size - done, bytes_.size() - at);
-            std::memcpy(target + done, bytes_.data() + at, run);
-            done += run;
-        }
-    }
-    // Reader only.
-    void skip(std::size_t size)
-    {
-        tail_.store(tail_.load(std::memory_order_relaxed) + size, std::memory_order_release);
-    }
-    void read(void* out, std::size_t size)
-    {
-        peek(out, size);
-        skip(size);
-    }
-
-private:
-    void copyIn(std::size_t position, const void* from, std::size_t size)
-    {
-        const auto* source = static_cast<const unsigned char*>(from);
-        for (std::size_t done = 0; done < size;) {
-            const std::size_t at = (position + done) % bytes_.size();
-            const std::size_t run = std::min(size - done, bytes_.size() - at);
-            std::memcpy(bytes_.data() + at, source + done, run);
-            done += run;
-        }
-    }
-
-    std::vector<unsigned char> bytes_;
-    std::atomic<std::size_t> head_{0};
-    std::atomic<std::size_t> tail_{0};
-};
-
 // What one cycle may carry in a port's queue: a whole period's buffer, several times.
 constexpr std::size_t queueBytes = 256 * 1024;
+// An input's queue has memory at once for a few of a pedal's longest replies
+// (the cycle that writes it should not wait for the system); the rest of
+// either queue takes memory only if a backlog comes (ByteQueue.h).
+constexpr std::size_t inputReadyBytes = 16 * 1024;
 // The ports one client may have, open or spare.
 constexpr std::size_t slotLimit = 1024;
 
@@ -173,7 +108,7 @@ struct Slot {
     Session& session;
     jack_port_t* const port;
     const bool input;
-    ByteQueue queue{queueBytes};
+    ByteQueue queue{queueBytes, input ? inputReadyBytes : 0};
     // Read by the process thread at each cycle.
     std::atomic<bool> open{false};
     // Output: the queue's bytes before this position were written before the
@@ -453,6 +388,7 @@ private:
             jack_midi_event_t event;
             if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
                 continue;
+            slot.queue.rewind();
             const std::uint32_t header[2] = {static_cast<std::uint32_t>(event.size), start + event.time};
             if (slot.queue.write(header, sizeof header, event.buffer, event.size))
                 received = true;
@@ -469,8 +405,8 @@ private:
         jack_midi_clear_buffer(buffer);
         ByteQueue& queue = slot.queue;
         const std::size_t discardTo = slot.discardTo.load(std::memory_order_acquire);
-        if (static_cast<std::ptrdiff_t>(discardTo - queue.tail()) > 0)
-            queue.skip(discardTo - queue.tail());
+        if (const std::size_t tail = queue.tail(); static_cast<std::ptrdiff_t>(discardTo - tail) > 0)
+            queue.skip(discardTo - tail);
         // A connection made by the open counts from the first cycle that
         // shows it: until then what is sent waits, rather than go nowhere.
         if (jack_port_connected(slot.port) <= 0)
@@ -540,6 +476,7 @@ private:
                 return;
             }
         }
+        queue.prepareAhead();
     }
     // One event: a message, or a part of a system-exclusive one.
     void take(Slot& slot, const std::vector<unsigned char>& event, jack_nframes_t frame)
@@ -860,6 +797,7 @@ public:
             report(ErrorType::Warning, "the port is not open");
             return false;
         }
+        slot->queue.rewind();
         if (!slot->queue.write(&size, sizeof size, message.data(), message.size())) {
             report(ErrorType::DriverError, "the JACK output's queue is full");
             return false;

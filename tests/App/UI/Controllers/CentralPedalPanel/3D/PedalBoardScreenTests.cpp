@@ -596,6 +596,82 @@ TEST_F(Board, ATopsImageIsLoadedAtTheSizeTheBoardDrawsIt)
     EXPECT_GT(drawnWidths[1], 512);
 }
 
+// A bottom's image goes up from the smallest level at least as wide as the
+// board draws its body (never below 256 pixels): half its size on the board
+// of a window of the usual size, whole in the one-pedal view of a large one.
+// Either way the board's picture is the one the whole image gives.
+TEST_F(Board, ABottomsImageIsLoadedAtTheSizeTheBoardDrawsItsBodyAndDrawsTheSame)
+{
+    struct Case {
+        QSize size;
+        PedalPresentationStyle style;
+    };
+    const Case cases[] = {
+        {QSize(800, 500), PedalPresentationStyle::allPedals},
+        {QSize(1314, 700), PedalPresentationStyle::single},
+        {QSize(1560, 960), PedalPresentationStyle::single},
+    };
+    const PedalType3D types[] = {PedalType3D::Osmuth, PedalType3D::Ruvenna, PedalType3D::Parrow};
+    std::vector<int> uploaded;
+    // Each body's shadow is lifted a little above the last one made: both
+    // drawings of a case make theirs from the same height, and the tests
+    // after this one from where they would without it.
+    const float shadowOffset = Pedal3DFactory::shadowOffset;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        std::array<QImage, 2> drawn;
+        for (const bool whole : {false, true}) {
+            auto& b = open(QRect(QPoint(0, 0), c.size), c.size);
+            b.setPresentationStyle(c.style);
+            Pedal3DFactory::shadowOffset = shadowOffset;
+            QList<Pedal3DPtr> pedals;
+            for (const auto type : types)
+                pedals.push_back(Pedal3DFactory::createPedal(type, static_cast<int>(pedals.size()) + 1, {}));
+            b.reloadData(pedals);
+            tickAt(clock + 1);
+            frame();
+            for (const auto& pedal : pedals) {
+                const auto bottom = std::find_if(pedal->childs.begin(), pedal->childs.end(), [](const auto& child) {
+                    return child->customMaterial && !child->customMaterial->isRawShadow;
+                });
+                ASSERT_NE(bottom, pedal->childs.end());
+                auto& texture = (*bottom)->textureList.at(G3D::TextureType::Diffuse);
+                const std::string name = getBottomTextureNames(pedal->pedalType()).at(G3D::TextureType::Diffuse);
+                const QImage image(QStringLiteral(ORVEL_3D_RESOURCES_DIR "/textures/") + QString::fromStdString(name) +
+                                   QStringLiteral(".png"));
+                if (!whole) {
+                    const int body = static_cast<int>(
+                        std::ceil(boardwindow::projectedBox(b, *pedal).width() * b.metalView()->devicePixelRatioF()));
+                    ASSERT_TRUE(texture->texture());
+                    EXPECT_EQ(texture->texture()->width(),
+                              std::max(bottomImageWidthFor(body), bottomImageDrawnWidth) > image.width() / 2
+                                  ? image.width()
+                                  : image.width() / 2)
+                        << name << " for a body drawn " << body;
+                    EXPECT_EQ(texture, G3D::TextureLibrary::shared().getTexture(name))
+                        << "the pedal draws the library's";
+                    uploaded.push_back(texture->texture()->width());
+                } else {
+                    texture = std::make_shared<G3D::Texture>(
+                        name, G3D::TextureLoader(name, "png", G3D::TextureOrigin::TopLeft).loadTextureFromBundle());
+                    ASSERT_TRUE(texture->texture());
+                    ASSERT_EQ(texture->texture()->width(), image.width());
+                }
+            }
+            drawn[whole] = frame();
+            window.reset();
+        }
+        ASSERT_FALSE(drawn[0].isNull());
+        EXPECT_EQ(drawn[0], drawn[1]);
+    }
+    Pedal3DFactory::shadowOffset = shadowOffset;
+    // At a scale factor of 2 every body is drawn wider.
+    if (qApp->devicePixelRatio() == 1) {
+        EXPECT_NE(std::find(uploaded.begin(), uploaded.end(), 256), uploaded.end()) << "a bottom at half its size";
+    }
+    EXPECT_NE(std::find(uploaded.begin(), uploaded.end(), 512), uploaded.end()) << "a bottom whole";
+}
+
 TEST_F(Board, TheOsmuthsKnobsPointAtTwelveAtMidTravel)
 {
     const QImage face(QStringLiteral(ORVEL_3D_RESOURCES_DIR "/textures/RuvennaKnobDiffuse.png"));

@@ -70,6 +70,16 @@ std::optional<std::string> getBottomBodyFileName(PedalType3D type);
 // usual sizes (about 440 pixels at 1280 × 800): it is uploaded from the level
 // of its chain at least that wide, until the board draws it wider.
 constexpr int topImageDrawnWidth = 512;
+// The bottom's image, a view from below of the body's band, is drawn as that
+// band's front, across the body's width: its levels narrower than the body is
+// drawn are never sampled there, nor on the band's sides and back, seen
+// more slanted. Its front spans the image's width less 1 %: the width of
+// image it needs for a body drawn `bodyWidth` pixels wide, with some to spare.
+constexpr int bottomImageWidthFor(int bodyWidth) { return bodyWidth + bodyWidth / 64 + 1; }
+// The least width the bottom's image is loaded at once the board has drawn
+// it: bodies are drawn narrower on the board of a window of the usual size
+// (the Osmuth about 210 pixels at 1314 × 700); loaded whole until then.
+constexpr int bottomImageDrawnWidth = 256;
 
 // The names the three lists below look up, with the resolution modifier
 // already added where it belongs.

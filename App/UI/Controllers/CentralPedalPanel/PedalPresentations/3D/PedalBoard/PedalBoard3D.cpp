@@ -203,7 +203,7 @@ void PedalBoard3D::updateValues()
             camera->setPosition(placed->position);
             camera->setRotation(placed->rotation);
         }
-    fitTopImages();
+    fitBodyImages();
     engineCommit();
     reportPedalsInSight();
 }
@@ -264,12 +264,13 @@ void PedalBoard3D::resizeEvent(QResizeEvent* event)
         this, [this] { reportPedalsInSight(); }, Qt::QueuedConnection);
 }
 
-void PedalBoard3D::fitTopImages() const
+void PedalBoard3D::fitBodyImages() const
 {
     const auto camera = currentCamera();
     if (!camera || !metalView_)
         return;
-    std::map<std::string, int> widest;
+    std::map<std::string, int> widestTop;
+    std::map<std::string, int> widestBottom;
     for (const auto& pedal : pedalList_) {
         if (!pedal)
             continue;
@@ -278,16 +279,19 @@ void PedalBoard3D::fitTopImages() const
             continue;
         const auto [left, right] =
             std::minmax_element(corners.begin(), corners.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+        const int drawn = static_cast<int>(std::ceil(right->x() - left->x()));
         const auto names = getTopTextureNames(pedal->pedalType());
-        if (const auto top = names.find(G3D::TextureType::Diffuse); top != names.end()) {
-            const int drawn = static_cast<int>(std::ceil(right->x() - left->x()));
-            widest[top->second] = std::max(widest[top->second], drawn);
-        }
+        if (const auto top = names.find(G3D::TextureType::Diffuse); top != names.end())
+            widestTop[top->second] = std::max(widestTop[top->second], drawn);
+        for (const auto& [slot, name] : getBottomTextureNames(pedal->pedalType()))
+            widestBottom[name] = std::max(widestBottom[name], drawn);
     }
-    // Never below the width the factory uploads it for: only a top drawn
+    // Never below the width the factory uploads it for: only an image drawn
     // wider than that is loaded again.
-    for (const auto& [name, drawn] : widest)
+    for (const auto& [name, drawn] : widestTop)
         G3D::TextureLibrary::shared().setDrawnWidth(name, std::max(drawn, topImageDrawnWidth));
+    for (const auto& [name, drawn] : widestBottom)
+        G3D::TextureLibrary::shared().setDrawnWidth(name, std::max(bottomImageWidthFor(drawn), bottomImageDrawnWidth));
 }
 
 void PedalBoard3D::updateLight()

@@ -152,9 +152,10 @@ private:
     QPointF boardPoint(QPointF windowPoint) const;
     bool objectHitTest(const G3D::ShapeObject& object, const G3D::Camera& camera, QPointF point) const;
     // Tells the texture library how wide the camera now draws each pedal's
-    // top, so that a top drawn wider than its uploaded level is loaded from
-    // a larger one (a pedal brought near in the one-pedal view of a large window).
-    void fitTopImages() const;
+    // body, so that a top or a bottom drawn wider than its uploaded level is
+    // loaded from a larger one (a pedal brought near in the one-pedal view of
+    // a large window).
+    void fitBodyImages() const;
     double now() const { return clock_(); }
     int reportedIndex() const { return interactedPedalIndex.value_or(-1); }
     void report(const QString& id, qint64 value);
