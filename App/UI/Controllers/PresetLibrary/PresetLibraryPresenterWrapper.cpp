@@ -58,7 +58,21 @@ PresetLibraryPresenterWrapper::Rows rowsOf(const PresetList::NodeList& nodes)
     return rows;
 }
 
-// The rows of `nodes` to make as the tables read them, when every node makes
+// The rows of the flat list `nodes`, each numbered by its node's position
+// there: a node's sortIndex keeps only the position's low 16 bits.
+PresetLibraryPresenterWrapper::Rows flatRowsOf(const PresetList::NodeList& nodes)
+{
+    PresetLibraryPresenterWrapper::Rows rows;
+    rows.reserve(nodes.size());
+    for (std::size_t at = 0; at < nodes.size(); ++at)
+        if (auto row = PresetLibraryPresenterWrapper::convertCPPNode(nodes[at])) {
+            row->order = static_cast<std::int64_t>(at);
+            rows.push_back(std::move(row));
+        }
+    return rows;
+}
+
+// The rows of the flat list `nodes` to make as the tables read them, when every node makes
 // a row; none otherwise (a node that makes none is left out of the rows, so
 // the positions of the others are only known once all are made).
 std::optional<LibraryDataModel::RowsToMake> rowsToMakeOf(const PresetList::NodeList& nodes)
@@ -83,7 +97,10 @@ std::optional<LibraryDataModel::RowsToMake> rowsToMakeOf(const PresetList::NodeL
         }
     }
     rows.make = [nodes](std::size_t position) {
-        return PresetLibraryPresenterWrapper::convertCPPNode(nodes[position]);
+        auto row = PresetLibraryPresenterWrapper::convertCPPNode(nodes[position]);
+        if (row)
+            row->order = static_cast<std::int64_t>(position);
+        return row;
     };
     return rows;
 }
@@ -119,7 +136,7 @@ public:
         auto* adapter = libraryAdapterOf(bridge_);
         if (!adapter)
             return;
-        adapter->updateDataTree(rowsOf(rows), shownOf(indexes));
+        adapter->updateDataTree(flatRowsOf(rows), shownOf(indexes));
     }
     void updateTrees(const PresetList::Columns& tables, const PresetList::NodeList& rows,
                      std::shared_ptr<const Indexes> indexes) override
@@ -134,7 +151,8 @@ public:
                                  shownOf(indexes));
             return;
         }
-        adapter->updateTrees(rowsOf(tables[0]), rowsOf(tables[1]), rowsOf(tables[2]), rowsOf(rows), shownOf(indexes));
+        adapter->updateTrees(rowsOf(tables[0]), rowsOf(tables[1]), rowsOf(tables[2]), flatRowsOf(rows),
+                             shownOf(indexes));
     }
     // The adapter holds these nodes' rows already: only the positions change,
     // and a node of the three tables that is in the flat list takes its row

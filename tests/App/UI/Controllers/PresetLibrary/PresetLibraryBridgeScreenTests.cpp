@@ -1,7 +1,8 @@
 // The main window as the program builds it, over the real engine and a real
 // store holding a library: the library's bridge hands the stored folders to
-// the panel's adapter, narrows them by a search and imports a file into a
-// folder that the next start still finds.
+// the panel's adapter, narrows them by a search (the folders' counts following each
+// key, past the first 65,536 rows too) and imports a file into a folder that the
+// next start still finds.
 
 #include "App/UI/ScreenTestSupport.h"
 #include "App/UI/Controllers/PresetLibrary/LibrarySeed.h"
@@ -18,6 +19,7 @@
 #include "Shell/ControllerFactory.h"
 #include "UI/Common/Sheets/SheetPresentation.h"
 #include "UI/Common/Sheets/SheetWidgets.h"
+#include "UI/Common/Widgets/LibraryCells/NestableCells/FolderTableCellView.h"
 #include "UI/Common/Widgets/OrvelTextField.h"
 #include "UI/Controllers/PresetLibrary/ImportPresetsViewController.h"
 #include "UI/Controllers/PresetLibrary/LibrarySheetParts.h"
@@ -37,6 +39,7 @@
 #include <atomic>
 #include <fstream>
 #include <future>
+#include <map>
 
 namespace {
 
@@ -72,6 +75,16 @@ std::vector<std::string> shownNames(const PresetLibraryAdapter& adapter)
     for (const int row : adapter.filterIndexes().value_or(std::vector<int>{}))
         names.push_back(rows.at(static_cast<std::size_t>(row))->name.value_or(QStringLiteral("-")).toStdString());
     return names;
+}
+
+// The count each folder cell of the library table shows, by the folder's name.
+std::map<std::string, int> shownFolderCounts(OrvelTableView* table)
+{
+    std::map<std::string, int> counts;
+    for (const int row : table->shownRows())
+        if (auto* cell = qobject_cast<FolderTableCellView*>(table->viewAtRow(row)))
+            counts[cell->shownName().toStdString()] = cell->labelCountItems()->stringValue().toInt();
+    return counts;
 }
 
 } // namespace
@@ -228,5 +241,115 @@ TEST(PresetLibraryBridgeInTheWindow, StoredFoldersReachTheAdapterAndASearchNarro
     ASSERT_TRUE(imported);
     EXPECT_EQ(imported->children.size(), 2u);
     reopened.close();
+    DataBaseBinding::setShared(nullptr);
+}
+
+// Typing a search one key at a time, as the search field hands it on: each
+// folder cell shown counts what the search keeps of that folder now, not what
+// it kept when the cell was set up at an earlier key.
+TEST(PresetLibraryBridgeInTheWindow, FolderCellsCountWhatEachKeysSearchKeeps)
+{
+    screentest::Application app;
+    ASSERT_TRUE(app.hasGui());
+    screentest::TemporarySettings settings;
+    QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
+    storetest::TempFolder temp;
+    auto folders = std::make_shared<LinuxDefaultFolderProvider>(temp.path() + "/data", temp.path() + "/former",
+                                                                temp.path() + "/tmp");
+    Platform::ScopedServices platform([&](PlatformServices& services) {
+        services.folders = folders;
+        services.mainThread = OSAL::mainThreadHook();
+    });
+    DataBase store(folders);
+    ASSERT_EQ(store.start(DatabaseStartOption::Default).code, 0);
+    DataBaseInterfaceOSX::init(store);
+    // An open Osmuth folder of open folders: "Bulk" of 65,536 "Take N", so
+    // that the rows after it stand further than a 16-bit row number reaches;
+    // "Set 0" to "Set 9" of three "Preset N" each (Set 2 holds Preset 20 to
+    // 22), then "Set 20" to "Set 24" of two "Tone" each, which a search for
+    // "set 2" finds by name alone.
+    librarytest::seedLibrary([](const std::shared_ptr<Node>& root) {
+        auto osmuth = std::make_shared<FolderNode>(DC::Osmuth);
+        osmuth->isFolded = false;
+        root->addChild(osmuth);
+        auto bulk = std::make_shared<FolderNode>("Bulk");
+        bulk->isFolded = false;
+        osmuth->addChild(bulk);
+        for (int k = 0; k < 0x10000; ++k)
+            bulk->addChild(librarytest::presetNode(DC::Osmuth, "Take " + std::to_string(k)));
+        for (int set = 0; set < 25; ++set) {
+            if (set >= 10 && set < 20)
+                continue;
+            auto folder = std::make_shared<FolderNode>("Set " + std::to_string(set));
+            folder->isFolded = false;
+            osmuth->addChild(folder);
+            for (int k = 0; k < (set < 10 ? 3 : 2); ++k)
+                folder->addChild(librarytest::presetNode(DC::Osmuth, set < 10 ? "Preset " + std::to_string(set * 10 + k)
+                                                                              : "Tone " + std::to_string(k)));
+        }
+    });
+
+    auto devices = DeviceManager::create(DeviceManagerSettingsDefault());
+    auto previousDevices = Core::Instance()->deviceManager.exchange(devices);
+    auto data = std::make_shared<DataManager>();
+    auto previousData = Core::Instance()->dataManager.exchange(data);
+    {
+        ControllerFactory factory{ControllerFactory::Startup{}};
+        AppDelegate delegate{nullptr};
+        auto window = std::make_unique<MainWindow>();
+        auto* controller = new MainWindowController;
+        controller->setTerminate([] {});
+        controller->setScreens(MainWindowController::factoryScreens(&factory));
+        window->setController(controller);
+        controller->viewDidLoad();
+        delegate.applicationDidFinishLaunching(window.get(), false);
+        ASSERT_TRUE(screentest::showAndExpose(*window, QRect(0, 0, 1400, 900)));
+        PresetLibraryViewController* library = nullptr;
+        for (auto* widget : controller->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<PresetLibraryViewController*>(widget))
+                library = found;
+        ASSERT_TRUE(library && library->presenter);
+        auto* bridge = library->presenter;
+        auto* adapter = bridge->getAdapter();
+        OrvelTableView* table = library->mainTableView();
+        bridge->initialDataLoad();
+        // The Osmuth folder, Bulk and its takes, 15 folders, 30 presets and 10 tones.
+        ASSERT_TRUE(pumpUntil([&] { return adapter->dataTree().size() == 0x10000u + 57u; }))
+            << adapter->dataTree().size();
+
+        // Types on up to `text`, a key at a time; then the counts the cells
+        // show once the table shows the rows the last key kept.
+        std::string typed;
+        const auto typeUpTo = [&](const std::string& text, std::size_t rows, const std::map<std::string, int>& counts) {
+            for (std::size_t end = typed.size() + 1; end <= text.size(); ++end)
+                bridge->searchTextUpdated(QString::fromStdString(text.substr(0, end)));
+            ASSERT_TRUE(pumpUntil([&] { return shownNames(*adapter).size() == rows; })) << text;
+            ASSERT_TRUE(pumpUntil([&] {
+                const auto shown = shownFolderCounts(table);
+                return std::all_of(counts.begin(), counts.end(), [&](const auto& c) { return shown.count(c.first); });
+            })) << text;
+            const auto shown = shownFolderCounts(table);
+            for (const auto& [name, count] : counts)
+                EXPECT_EQ(shown.at(name), count) << name << " after \"" << text << "\"";
+            typed = text;
+        };
+        // "set 2": Set 0 keeps Preset 2, Set 2 its three; Set 20 to 24 are
+        // kept by their names with nothing inside.
+        typeUpTo("set 2", 1u + 2u + 4u + 5u, {{"Set 0", 1}, {"Set 2", 3}, {"Set 20", 0}, {"Set 24", 0}});
+        // "set 22": Set 2 keeps Preset 22 alone; Set 22 its name.
+        typeUpTo("set 22", 1u + 2u + 1u, {{"Set 2", 1}, {"Set 22", 0}});
+        EXPECT_TRUE(screentest::saveScreen(*window, "library-search-folder-counts"));
+
+        bridge->searchTextUpdated(QString());
+        ASSERT_TRUE(pumpUntil([&] { return !adapter->filterIndexes().has_value(); }));
+        ASSERT_TRUE(pumpUntil([&] { return shownFolderCounts(table).count("Bulk") == 1; }));
+        EXPECT_EQ(shownFolderCounts(table)["Bulk"], 0x10000);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Core::Instance()->dataManager.store(previousData);
+    Core::Instance()->deviceManager.store(previousDevices);
+    devices->terminate();
+    store.close();
     DataBaseBinding::setShared(nullptr);
 }
