@@ -411,7 +411,8 @@ private:
 
 // The slowest frame of a move to the next pedal in the one-pedal view of
 // the growth table's eight pedals at 1314 x 700 (the window's usual size),
-// back and forth between two neighbours, a frame every 1/60 s of the move:
+// back and forth between two neighbours, a frame every 1/60 s of the move
+// (not the one it stops at, drawn with all its samples):
 // the frame that brings a body into sight brings its images back. Beside
 // it, the mean of the move's frames (`mean_ms`): aimed at under 33 ms.
 void BM_BoardSlowestFrameOfAMoveToTheNextPedal(benchmark::State& state)
@@ -443,26 +444,28 @@ void BM_BoardSlowestFrameOfAMoveToTheNextPedal(benchmark::State& state)
     };
     // The renderer compiles its functions for one sample at the first such frame.
     rig.board->selectPedal(1, true);
-    step(0.02);
-    step(1);
+    while (step(1.0 / 60) && rig.board->engine()->isMoving()) {
+    }
     int target = 0;
     double sum = 0;
     long count = 0;
     for (auto _ : state) {
         rig.board->selectPedal(target, true);
         double slowest = 0;
-        for (double at = 0; at < PedalBoard3D::animationTime; at += 1.0 / 60) {
+        // Up to the frame it stops at, drawn whole with all its samples: not one of the move's.
+        for (;;) {
             const auto began = std::chrono::steady_clock::now();
             if (!step(1.0 / 60)) {
                 state.SkipWithError("no frame was drawn");
                 return;
             }
+            if (!rig.board->engine()->isMoving())
+                break;
             const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
             slowest = std::max(slowest, took);
             sum += took;
             ++count;
         }
-        step(1);
         state.SetIterationTime(slowest);
         target = 1 - target;
     }
