@@ -4,7 +4,9 @@
 // under 3 ms of the process's CPU), that blink's cost on boards of 1, 3 and 8
 // pedals and the cost of lamps blinking out of sight on boards of 2, 3 and 8
 // (both aimed at flat: a commit costs what it changed, not the scene), a
-// frame of the camera's move (aimed at under 33 ms), replacing
+// frame of the camera's move (aimed at under 33 ms), the slowest frame of a
+// move to the next pedal in the one-pedal view of eight, which brings back
+// the images of the body it brings into sight (aimed at the same), replacing
 // the pedal list by those four with their meshes cached, one knob drag step
 // (value, report, commit), and building the eight pedals of the Cendral,
 // Parrow JQ, Tessaly, Nimbrel, Quor, Tobb, Dunmarch and Hathervane tables in
@@ -15,9 +17,12 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Knob3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/Led3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalBoard3D.h"
+#include "UI/Common/Support/DisplayLinkAnimator.h"
 #include "UI/Common/Widgets/GestureView.h"
 
 #include "BenchApplication.h"
+#include "PlatformServices.h"
+#include "SystemLayer/OSAL/MainThreadHook.h"
 
 #include "Graph3D/Camera.h"
 #include "Graph3D/EngineOutputView.h"
@@ -31,6 +36,7 @@
 #include <QOpenGLWidget>
 #include <QTimer>
 
+#include <chrono>
 #include <ctime>
 #include <iterator>
 
@@ -383,6 +389,90 @@ void BM_BoardMotionFrameOfFourPedals(benchmark::State& state)
     rig.board->engine()->setMoving(false);
 }
 BENCHMARK(BM_BoardMotionFrameOfFourPedals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A frame clock the benchmark ticks itself.
+class SteppedFrameClock : public FrameClock {
+public:
+    bool start(FramePass framePass) override
+    {
+        pass = std::move(framePass);
+        return true;
+    }
+    void stop() override { pass = nullptr; }
+    void tick()
+    {
+        if (pass)
+            pass();
+    }
+
+private:
+    FramePass pass;
+};
+
+// The slowest frame of a move to the next pedal in the one-pedal view of
+// the growth table's eight pedals at 1314 x 700 (the window's usual size),
+// back and forth between two neighbours, a frame every 1/60 s of the move
+// (not the one it stops at, drawn with all its samples):
+// the frame that brings a body into sight brings its images back. Beside
+// it, the mean of the move's frames (`mean_ms`): aimed at under 33 ms.
+void BM_BoardSlowestFrameOfAMoveToTheNextPedal(benchmark::State& state)
+{
+    BoardRig rig({1314, 700});
+    if (!rig.ready) {
+        state.SkipWithError("no OpenGL 3.3 device (run with QT_QPA_PLATFORM=xcb on a display)");
+        return;
+    }
+    // The display link's actions run on the main thread through the platform's hook.
+    const Platform::ScopedServices services([](PlatformServices& s) { s.mainThread = OSAL::mainThreadHook(); });
+    auto made = std::make_unique<SteppedFrameClock>();
+    auto* frames = made.get();
+    DisplayLinkAnimator::shared().start(std::move(made));
+    double clock = 100;
+    rig.board->setClock([&clock] { return clock; });
+    rig.board->setPresentationStyle(PedalPresentationStyle::single);
+    const PedalType3D types[] = {PedalType3D::Osmuth,   PedalType3D::Parrow,  PedalType3D::CendralJQ,
+                                 PedalType3D::ParrowJQ, PedalType3D::Ruvenna, PedalType3D::Tessaly,
+                                 PedalType3D::Cendral,  PedalType3D::Dunmarch};
+    QList<Pedal3DPtr> pedals;
+    for (const auto type : types)
+        pedals.push_back(Pedal3DFactory::createPedal(type, static_cast<int>(pedals.size()) + 1, {}));
+    rig.board->reloadData(pedals);
+    rig.drawFrame();
+    const auto step = [&](double seconds) {
+        clock += seconds;
+        return rig.drawChange([&] { frames->tick(); });
+    };
+    // The renderer compiles its functions for one sample at the first such frame.
+    rig.board->selectPedal(1, true);
+    while (step(1.0 / 60) && rig.board->engine()->isMoving()) {
+    }
+    int target = 0;
+    double sum = 0;
+    long count = 0;
+    for (auto _ : state) {
+        rig.board->selectPedal(target, true);
+        double slowest = 0;
+        // Up to the frame it stops at, drawn whole with all its samples: not one of the move's.
+        for (;;) {
+            const auto began = std::chrono::steady_clock::now();
+            if (!step(1.0 / 60)) {
+                state.SkipWithError("no frame was drawn");
+                return;
+            }
+            if (!rig.board->engine()->isMoving())
+                break;
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            slowest = std::max(slowest, took);
+            sum += took;
+            ++count;
+        }
+        state.SetIterationTime(slowest);
+        target = 1 - target;
+    }
+    state.counters["mean_ms"] = 1000 * sum / static_cast<double>(std::max(1L, count));
+    DisplayLinkAnimator::shared().start();
+}
+BENCHMARK(BM_BoardSlowestFrameOfAMoveToTheNextPedal)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_ReloadFourPedalsWithCachedMeshes(benchmark::State& state)
 {

@@ -639,9 +639,15 @@ TEST_F(Board, ABottomsImageIsLoadedAtTheSizeTheBoardDrawsItsBodyAndDrawsTheSame)
                 const std::string name = getBottomTextureNames(pedal->pedalType()).at(G3D::TextureType::Diffuse);
                 const QImage image(QStringLiteral(ORVEL_3D_RESOURCES_DIR "/textures/") + QString::fromStdString(name) +
                                    QStringLiteral(".png"));
-                if (!whole) {
-                    const int body = static_cast<int>(
-                        std::ceil(boardwindow::projectedBox(b, *pedal).width() * b.metalView()->devicePixelRatioF()));
+                const QRectF box = boardwindow::projectedBox(b, *pedal);
+                // A body well out of sight holds its small level (the next test).
+                const QRectF view(QPointF(), QSizeF(b.metalView()->size()));
+                const QRectF near = view.adjusted(-view.width() / 10, 0, view.width() / 10, 0);
+                if (!whole && !box.intersects(near)) {
+                    ASSERT_TRUE(texture->texture());
+                    EXPECT_EQ(texture->texture()->width(), outOfSightImageWidth) << name << " out of sight";
+                } else if (!whole) {
+                    const int body = static_cast<int>(std::ceil(box.width() * b.metalView()->devicePixelRatioF()));
                     ASSERT_TRUE(texture->texture());
                     EXPECT_EQ(texture->texture()->width(),
                               std::max(bottomImageWidthFor(body), bottomImageDrawnWidth) > image.width() / 2
@@ -670,6 +676,81 @@ TEST_F(Board, ABottomsImageIsLoadedAtTheSizeTheBoardDrawsItsBodyAndDrawsTheSame)
         EXPECT_NE(std::find(uploaded.begin(), uploaded.end(), 256), uploaded.end()) << "a bottom at half its size";
     }
     EXPECT_NE(std::find(uploaded.begin(), uploaded.end(), 512), uploaded.end()) << "a bottom whole";
+}
+
+// In the one-pedal view a body out of sight holds its top and bottom images
+// at their small level; a move brings back the levels of every body it passes
+// before its first frame, so each frame of it draws them as at rest, and the
+// board it comes back to draws as it did.
+TEST_F(Board, ABodyOutOfSightHoldsItsImagesSmallAndAMoveBringsThemBackFirst)
+{
+    const PedalType3D types[] = {PedalType3D::Osmuth, PedalType3D::Ruvenna, PedalType3D::Parrow, PedalType3D::Tessaly,
+                                 PedalType3D::Dunmarch};
+    auto& library = G3D::TextureLibrary::shared();
+    std::map<std::string, int> before;
+    const auto imagesOf = [](PedalType3D type) {
+        return std::array{getTopTextureNames(type).at(G3D::TextureType::Diffuse),
+                          getBottomTextureNames(type).at(G3D::TextureType::Diffuse)};
+    };
+    for (const auto type : types)
+        for (const auto& name : imagesOf(type))
+            before[name] = library.drawnWidth(name);
+    const float shadowOffset = Pedal3DFactory::shadowOffset;
+
+    auto& b = open(QRect(0, 0, 1314, 700), QSize(1314, 700));
+    b.setPresentationStyle(PedalPresentationStyle::single);
+    QList<Pedal3DPtr> pedals;
+    for (const auto type : types)
+        pedals.push_back(Pedal3DFactory::createPedal(type, static_cast<int>(pedals.size()) + 1, {}));
+    b.reloadData(pedals);
+    tickAt(clock + 1);
+    const QImage atRest = frame();
+    ASSERT_FALSE(atRest.isNull());
+
+    const QRectF view(QPointF(), QSizeF(b.metalView()->size()));
+    const auto width = [&](const std::string& name) {
+        const auto texture = library.getTexture(name);
+        return texture && texture->texture() ? texture->texture()->width() : 0;
+    };
+    // Every body the view shows draws its images above the small level; one
+    // well out of it holds the small level alone.
+    const auto check = [&](const char* when, bool moving) {
+        int out = 0;
+        for (const auto& pedal : b.pedalList()) {
+            const QRectF box = boxOf(*pedal);
+            const bool far = !box.intersects(view.adjusted(-view.width() / 10, 0, view.width() / 10, 0));
+            for (const auto& name : imagesOf(pedal->pedalType())) {
+                if (box.intersects(view)) {
+                    EXPECT_GT(width(name), outOfSightImageWidth) << when << ": " << name << " in sight";
+                } else if (far && !moving) {
+                    EXPECT_EQ(width(name), outOfSightImageWidth) << when << ": " << name << " out of sight";
+                }
+            }
+            out += far ? 1 : 0;
+        }
+        return out;
+    };
+    EXPECT_GE(check("at rest", false), 3) << "the fixture has bodies out of sight";
+
+    // To the last pedal and back, a frame at each step of the way.
+    for (const int target : {4, 0}) {
+        SCOPED_TRACE(target);
+        b.selectPedal(target, true);
+        const double start = clock;
+        for (int step = 1; step <= 12; ++step) {
+            tickAt(start + PedalBoard3D::animationTime * step / 12.5);
+            check("moving", true);
+            EXPECT_FALSE(frame().isNull());
+        }
+        tickAt(start + 1);
+        EXPECT_GE(check("arrived", false), 3);
+    }
+    EXPECT_EQ(frame(), atRest) << "the board it came back to draws as it did";
+
+    window.reset();
+    Pedal3DFactory::shadowOffset = shadowOffset;
+    for (const auto& [name, pixels] : before)
+        library.setDrawnWidth(name, pixels);
 }
 
 TEST_F(Board, TheOsmuthsKnobsPointAtTwelveAtMidTravel)

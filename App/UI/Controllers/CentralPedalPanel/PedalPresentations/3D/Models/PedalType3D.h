@@ -80,6 +80,10 @@ constexpr int bottomImageWidthFor(int bodyWidth) { return bodyWidth + bodyWidth 
 // it: bodies are drawn narrower on the board of a window of the usual size
 // (the Osmuth about 210 pixels at 1314 × 700); loaded whole until then.
 constexpr int bottomImageDrawnWidth = 256;
+// The width a body's top and bottom images are held at while the board does
+// not draw the body (out of sight in the one-pedal view): a small level
+// still draws it whole, should a frame show it before its levels are back.
+constexpr int outOfSightImageWidth = 64;
 
 // The names the three lists below look up, with the resolution modifier
 // already added where it belongs.

@@ -260,38 +260,97 @@ void PedalBoard3D::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // Once the output view has its new size, and the camera with it.
+    // A body the wider view brings into sight has its levels back, and is drawn again with them.
     QMetaObject::invokeMethod(
-        this, [this] { reportPedalsInSight(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (fitBodyImages(true) && engine_)
+                engine_->redrawAll();
+            reportPedalsInSight();
+        },
+        Qt::QueuedConnection);
 }
 
-void PedalBoard3D::fitBodyImages() const
+bool PedalBoard3D::fitBodyImages(bool sightOnly)
 {
     const auto camera = currentCamera();
     if (!camera || !metalView_)
-        return;
-    std::map<std::string, int> widestTop;
-    std::map<std::string, int> widestBottom;
+        return false;
+    const double width = camera->screenSize().width();
+    const double height = camera->screenSize().height();
+    const bool sized = width > 0 && height > 0;
+    struct Box {
+        double left, right, bottom, top;
+    };
+    const auto boxOf = [](const std::vector<QPointF>& corners) {
+        Box box{corners[0].x(), corners[0].x(), corners[0].y(), corners[0].y()};
+        for (const auto& corner : corners) {
+            box.left = std::min(box.left, corner.x());
+            box.right = std::max(box.right, corner.x());
+            box.bottom = std::min(box.bottom, corner.y());
+            box.top = std::max(box.top, corner.y());
+        }
+        return box;
+    };
+    // As reportPedalsInSight counts it: a twentieth of the drawable more on
+    // each side, and a corner behind the camera anywhere.
+    const auto seen = [&](const Box& box) {
+        const bool finite =
+            std::isfinite(box.left) && std::isfinite(box.right) && std::isfinite(box.bottom) && std::isfinite(box.top);
+        const double mx = width / 20, my = height / 20;
+        return !finite || (box.right >= -mx && box.left <= width + mx && box.top >= -my && box.bottom <= height + my);
+    };
+    // Each image's width for the bodies in sight that draw it (the widest);
+    // none for an image no body in sight draws.
+    std::map<std::string, std::optional<int>> wanted;
     for (const auto& pedal : pedalList_) {
         if (!pedal)
             continue;
         const auto corners = pedal->getWorldPoint(*camera);
         if (corners.size() < 8)
             continue;
-        const auto [left, right] =
-            std::minmax_element(corners.begin(), corners.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
-        const int drawn = static_cast<int>(std::ceil(right->x() - left->x()));
+        const Box box = boxOf(corners);
+        const int drawn = static_cast<int>(std::ceil(box.right - box.left));
+        const bool inSight = !sized || seen(box);
+        const auto want = [&](const std::string& name, int pixels) {
+            auto& widest = wanted[name];
+            if (inSight)
+                widest = std::max(widest.value_or(0), pixels);
+        };
+        // Never below the width the factory uploads it for: only an image
+        // drawn wider than that is loaded again.
         const auto names = getTopTextureNames(pedal->pedalType());
         if (const auto top = names.find(G3D::TextureType::Diffuse); top != names.end())
-            widestTop[top->second] = std::max(widestTop[top->second], drawn);
+            want(top->second, std::max(drawn, topImageDrawnWidth));
         for (const auto& [slot, name] : getBottomTextureNames(pedal->pedalType()))
-            widestBottom[name] = std::max(widestBottom[name], drawn);
+            want(name, std::max(bottomImageWidthFor(drawn), bottomImageDrawnWidth));
     }
-    // Never below the width the factory uploads it for: only an image drawn
-    // wider than that is loaded again.
-    for (const auto& [name, drawn] : widestTop)
-        G3D::TextureLibrary::shared().setDrawnWidth(name, std::max(drawn, topImageDrawnWidth));
-    for (const auto& [name, drawn] : widestBottom)
-        G3D::TextureLibrary::shared().setDrawnWidth(name, std::max(bottomImageWidthFor(drawn), bottomImageDrawnWidth));
+    bool changed = false;
+    auto& library = G3D::TextureLibrary::shared();
+    const auto set = [&](const std::string& name, int pixels) {
+        if (library.drawnWidth(name) == pixels)
+            return;
+        library.setDrawnWidth(name, pixels);
+        changed = true;
+    };
+    for (const auto& [name, width] : wanted) {
+        const auto held = heldOutOfSight_.find(name);
+        if (!width) {
+            // Out of sight: what it was drawn at is kept for its return.
+            if (held == heldOutOfSight_.end())
+                heldOutOfSight_.emplace(name, library.drawnWidth(name));
+            set(name, outOfSightImageWidth);
+        } else if (!sightOnly) {
+            if (held != heldOutOfSight_.end())
+                heldOutOfSight_.erase(held);
+            set(name, *width);
+        } else if (held != heldOutOfSight_.end()) {
+            // Back in sight where the camera has not moved: as it was.
+            set(name, held->second);
+            heldOutOfSight_.erase(held);
+        }
+    }
+    return changed;
 }
 
 void PedalBoard3D::updateLight()
@@ -345,6 +404,7 @@ void PedalBoard3D::reloadData(const QList<Pedal3DPtr>& pedals)
     if (pedals.isEmpty())
         scene->updateSelectedRectanglePosition({-1000, 0, 0});
     updateCameraViewPort();
+    fitBodyImages(true);
     // The places are new: told afresh.
     reportedSight_.reset();
     reportPedalsInSight();
@@ -530,6 +590,7 @@ void PedalBoard3D::calculateCameraViewPort()
         cameraSettings.xPos = p.x;
         cameraSettings.yPos = p.y;
         cameraSettings.zPos = p.z;
+        fitBodyImages(true);
         if (engine_)
             engine_->commit();
         reportPedalsInSight();

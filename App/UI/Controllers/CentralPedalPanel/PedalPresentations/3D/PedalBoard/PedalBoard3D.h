@@ -154,8 +154,12 @@ private:
     // Tells the texture library how wide the camera now draws each pedal's
     // body, so that a top or a bottom drawn wider than its uploaded level is
     // loaded from a larger one (a pedal brought near in the one-pedal view of
-    // a large window).
-    void fitBodyImages() const;
+    // a large window). A body out of sight keeps its images at
+    // outOfSightImageWidth only: its levels come back in the frame that
+    // brings it into sight (a move's frame, before it is drawn). `sightOnly` (the camera placed anew, the view resized,
+    // the list replaced) changes only what comes into or goes out of sight.
+    // True when an image's width was changed.
+    bool fitBodyImages(bool sightOnly = false);
     double now() const { return clock_(); }
     int reportedIndex() const { return interactedPedalIndex.value_or(-1); }
     void report(const QString& id, qint64 value);
@@ -202,6 +206,9 @@ private:
     bool skipRemovingOld = false;
     std::optional<Calculator> positionCalculator;
     std::optional<Calculator> scrollPositionCalculator;
+    // The drawn width (0 for none) each image had when its bodies went out
+    // of sight, given back when one comes into sight again.
+    std::map<std::string, int> heldOutOfSight_;
     bool selectionMoving_ = false;
     bool scrollMoving_ = false;
     glm::vec3 lightPosition{0, 1, 0};
