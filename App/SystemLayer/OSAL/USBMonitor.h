@@ -36,9 +36,12 @@ std::unique_ptr<HotplugSource> makeLibusbHotplugSource();
 
 class USBMonitor final : public USBWatcher {
 public:
-    // Longest wait of one round of event handling; bounds how long stop() can take
-    // should an interruption be missed.
-    static constexpr std::chrono::milliseconds roundTimeout{250};
+    // Longest wait of one round of event handling. A round at rest ends on an
+    // event or on stop()'s interruption, which libusb keeps until the next round
+    // if it comes between two; the bound only says how long stop() could take
+    // should one still be missed, and is long, so that the thread does not wake
+    // with nothing to do.
+    static constexpr std::chrono::milliseconds roundTimeout{10000};
 
     explicit USBMonitor(std::unique_ptr<HotplugSource> source = makeLibusbHotplugSource());
     // Watches at once through libusb, calling `onStateUpdated` once per batch of changes.

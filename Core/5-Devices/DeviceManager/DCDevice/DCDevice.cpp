@@ -356,8 +356,13 @@ void DCDevice::stopInteractions()
     if (midi) {
         for (const auto& request : runningRequests())
             request->stop();
-        deconstructPolingSystem();
+        // Told to end before the connection closes and joined after: a poll
+        // that waits for its answer on the polling thread ends with the close,
+        // rather than wait out an answer that no longer comes (at quit the
+        // input is stopped first; an unplugged pedal answers nothing).
+        askPolingThreadToEnd();
         midi->close();
+        deconstructPolingSystem();
     }
     // No work of the device runs once this returns.
     shutdownQueues();
@@ -621,12 +626,17 @@ void DCDevice::stopPolling()
         logPolingState(PolingState::WAIT_PAUSE);
 }
 
-void DCDevice::deconstructPolingSystem()
+void DCDevice::askPolingThreadToEnd()
 {
     if (changePolingState({PolingState::INITIAL, PolingState::RUNNING, PolingState::WAIT_PAUSE, PolingState::PAUSED},
                           PolingState::WAIT_STOP))
         logPolingState(PolingState::WAIT_STOP);
     wakePolingThread();
+}
+
+void DCDevice::deconstructPolingSystem()
+{
+    askPolingThreadToEnd();
     std::lock_guard join(mPolingJoinMutex);
     if (mPolingThread.joinable() && mPolingThread.get_id() != std::this_thread::get_id())
         mPolingThread.join();

@@ -325,6 +325,8 @@ private:
     void pollingPass(const std::vector<PollingRequestMaker>& makers);
     // Ends the thread's pause and its request wait early once it is to end.
     void wakePolingThread();
+    // Sets WAIT_STOP (logged once) and wakes the thread, without joining it.
+    void askPolingThreadToEnd();
     // Waits the polling interval, or less when the thread is asked to end.
     void pollingPause();
 

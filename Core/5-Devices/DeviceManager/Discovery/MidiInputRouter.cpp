@@ -4,6 +4,7 @@
 #include "DeviceManager/MidiProtocol.h"
 #include "Logger.h"
 #include "Utils/Analytic/Profiler.h"
+#include "Utils/ThreadHold.h"
 
 #include <cstdio>
 #include <future>
@@ -64,7 +65,7 @@ void MidiInputRouter::stop()
 void MidiInputRouter::waitForRoutingElsewhere()
 {
     // Not from a hook: this thread is the one handing a message on.
-    if (routingThread_.load() == std::this_thread::get_id())
+    if (ThreadHold::heldHere(routingThread_))
         return;
     std::lock_guard routing(routing_);
 }
@@ -82,7 +83,7 @@ bool MidiInputRouter::routeHere(MidiInPort& port, MidiIO::Bytes message, double 
     if (MidiParser::isIdentityResponse(bytes) || MidiParser::isESNResponse(bytes) ||
         MidiParser::isLegacyESNResponse(bytes))
         return false;
-    RoutingHere here(routingThread_);
+    ThreadHold here(routingThread_);
     if (disabled_)
         return true;
     auto listed = hooks_.listedPort ? hooks_.listedPort(port.address().hash()) : nullptr;
@@ -126,7 +127,7 @@ void MidiInputRouter::receive(MidiInPort& port, MidiIO::Bytes message, double ti
     queue_.async([this, key = port.address().hash(), raw = &port, bytes = std::move(bytes), timeStamp,
                   counted = std::move(counted)] {
         std::lock_guard routing(routing_);
-        RoutingHere here(routingThread_);
+        ThreadHold here(routingThread_);
         auto listed = hooks_.listedPort ? hooks_.listedPort(key) : nullptr;
         if (!listed || listed.get() != raw)
             return; // removed meanwhile

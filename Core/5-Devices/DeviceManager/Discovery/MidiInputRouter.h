@@ -50,21 +50,6 @@ public:
     void stop();
 
 private:
-    // Marks the thread that hands a message on while it does.
-    class RoutingHere {
-    public:
-        explicit RoutingHere(std::atomic<std::thread::id>& holder) : holder_(holder)
-        {
-            holder_.store(std::this_thread::get_id());
-        }
-        ~RoutingHere() { holder_.store(std::thread::id()); }
-        RoutingHere(const RoutingHere&) = delete;
-        RoutingHere& operator=(const RoutingHere&) = delete;
-
-    private:
-        std::atomic<std::thread::id>& holder_;
-    };
-
     // Hands the frame on here when nothing waits on the queue; false when it
     // is the queue's to take.
     bool routeHere(MidiInPort& port, MidiIO::Bytes message, double timeStamp);
@@ -77,6 +62,7 @@ private:
     std::atomic<std::size_t> queued_{0};
     // Held by whoever hands a message on, here or on the queue.
     std::mutex routing_;
+    // The thread that hands a message on while it does (a ThreadHold).
     std::atomic<std::thread::id> routingThread_{};
     DispatchQueue queue_;
 };

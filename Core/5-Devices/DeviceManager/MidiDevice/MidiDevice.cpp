@@ -2,6 +2,7 @@
 
 #include "Utils/DroppedException.h"
 #include "UpdaterSetup/UpdaterSetup.h"
+#include "Utils/ThreadHold.h"
 #include "Utils/ThreadPool.h"
 
 #include <chrono>
@@ -78,29 +79,6 @@ bool answersRequest(const MidiCommand& request, const MidiCommand& frame, unsign
     }
     return true;
 }
-
-// Names the thread that holds a connection's wire while it does.
-class WireHold {
-public:
-    explicit WireHold(std::atomic<std::thread::id>& holder) : holder_(holder)
-    {
-        holder_.store(std::this_thread::get_id());
-    }
-    ~WireHold() { release(); }
-    WireHold(const WireHold&) = delete;
-    WireHold& operator=(const WireHold&) = delete;
-    // Before the wire is let go, so that it never clears another's name.
-    void release()
-    {
-        if (!released_)
-            holder_.store(std::thread::id{});
-        released_ = true;
-    }
-
-private:
-    std::atomic<std::thread::id>& holder_;
-    bool released_ = false;
-};
 
 constexpr const char* notSevenBit = "frame not sent: it carries a data byte of 0x80 or more";
 
@@ -575,7 +553,7 @@ void MidiDevice::outputLoop(const std::shared_ptr<WorkerGate>& gate)
         // Closed while a caller held the wire: what is left is not sent.
         if (!running_ || gate->stopped)
             return;
-        WireHold held(wireHolder_);
+        ThreadHold held(wireHolder_);
         {
             std::unique_lock lock(sendLock_);
             if (!batches_.empty()) {
@@ -610,12 +588,12 @@ bool MidiDevice::runHereIfIdle(const std::shared_ptr<MidiCommand>& command,
                                std::chrono::steady_clock::time_point giveUpAt)
 {
     // A task's own callback on the wire's holder runs nothing here.
-    if (!command || wireHolder_.load() == std::this_thread::get_id())
+    if (!command || ThreadHold::heldHere(wireHolder_))
         return false;
     std::unique_lock wire(wire_, std::try_to_lock);
     if (!wire.owns_lock())
         return false;
-    WireHold held(wireHolder_);
+    ThreadHold held(wireHolder_);
     {
         std::lock_guard lock(sendLock_);
         if (!running_ || !single_.empty() || !batches_.empty())

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <atomic>
 #include <condition_variable>
@@ -34,6 +35,7 @@ struct FakeSourceState {
     int roundsHandled = 0;
     int handleCalls = 0;
     int interrupts = 0;
+    std::chrono::milliseconds longestWait{0};
     int opens = 0;
     int closes = 0;
 };
@@ -61,6 +63,7 @@ public:
         {
             std::unique_lock guard(state_->lock);
             ++state_->handleCalls;
+            state_->longestWait = std::max(state_->longestWait, timeout);
             // Being called again means the monitor is done with the previous round.
             if (delivered_) {
                 delivered_ = false;
@@ -287,6 +290,22 @@ TEST_F(USBMonitorTest, StopInterruptsAWaitingRound)
     monitor.stop();
     std::lock_guard guard(source->lock);
     EXPECT_GE(source->interrupts, 1) << "the waiting round is woken, not waited out";
+    EXPECT_FALSE(source->waiting);
+}
+
+TEST_F(USBMonitorTest, ARoundAtRestWaitsForAnEventOrTheStop)
+{
+    monitor.start(counting());
+    deliver({1});
+    {
+        std::unique_lock guard(source->lock);
+        ASSERT_TRUE(source->changed.wait_for(guard, 5s, [&] { return source->waiting; }));
+        // Not a tick a few times a second: the thread sleeps until there is something.
+        EXPECT_GE(source->longestWait, 10s);
+    }
+    monitor.stop();
+    EXPECT_EQ(callCount(), 1);
+    std::lock_guard guard(source->lock);
     EXPECT_FALSE(source->waiting);
 }
 

@@ -716,6 +716,22 @@ TEST(DCDevicePolling, StoppedIsFinal)
     EXPECT_EQ(rig.gets(kState), asked);
 }
 
+TEST(DCDevicePolling, StoppingTheDeviceEndsAPollThatWaitsForItsAnswer)
+{
+    PollingRig rig("Halvorn");
+    rig.rig.responder->addFault(J::Get, kState, Fault{Fault::Kind::Drop, {}, -1});
+    rig.device->startPolling();
+    ASSERT_TRUE(rig.waitForGets(kState, 1));
+    rig.device->stopInteractions();
+    EXPECT_EQ(rig.device->polingState(), Poling::STOPPED);
+    // Ended by the close, not waited out: neither the connection nor polling
+    // says that the wait ran out.
+    for (const auto& e : rig.rig.log.entries()) {
+        EXPECT_FALSE(e.isError && e.operation == MidiLog::Operation::WaitingForResponse) << e.message;
+        EXPECT_FALSE(isTimeout(e));
+    }
+}
+
 TEST(DCDevicePolling, NoPollComesBetweenTheSlotRequestsOfAListRead)
 {
     PollingRig rig("Osmuth");
