@@ -126,6 +126,7 @@ void PresetLibraryPresenter::presetLibraryUpdated(const std::weak_ptr<PresetList
         out->updateTripleTree(triple);
         out->updateDataTree(flatNodes, indexes);
     }
+    tablesHandedTo = out;
     if (filterUpdatedCallback)
         filterUpdatedCallback(indexes, filter->isSearchActive() || filter->isActive());
     if (const auto top = root.lock(); top && out) {

@@ -218,6 +218,8 @@ private:
     NodeList backupNodes;
     NodePtr backupRoot;
     std::array<NodeList, 3> tripleNodes;
+    // The output `tripleNodes` were last handed to, whole.
+    std::weak_ptr<PresetLibraryViewOutput> tablesHandedTo;
     // The shape's mark (PresetList::ShapeChanges) taken when `flatNodes`
     // were last known to be the rows of this root and shown bin.
     std::uint64_t rowsMark = 0;

@@ -120,11 +120,22 @@ bool PresetLibraryPresenter::filterActivityUpdated()
         return false;
     const bool filterOn = filter->isActive() || filter->isSearchActive();
     const auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(model.root, bin, filterOn);
-    std::copy(triple.begin(), triple.end(), tripleNodes.begin());
+    // A list of the same nodes as the one the output was last handed (the
+    // folders all open, or none in the way) is told as standing, and not
+    // copied again.
+    const auto out = output();
+    const bool handedThere = out && tablesHandedTo.lock() == out;
+    std::array<bool, 3> tablesStand{};
+    for (std::size_t t = 0; t < triple.size(); ++t) {
+        tablesStand[t] = handedThere && triple[t] == tripleNodes[t];
+        if (!tablesStand[t])
+            tripleNodes[t] = triple[t];
+    }
     filter->updateFilterIndexes(flatNodes, flatNumber);
     const auto indexes = filter->getFilterIndexes();
-    if (const auto out = output())
-        out->updateFilterActivity(triple, flatNodes, indexes);
+    if (out)
+        out->updateFilterActivity(triple, flatNodes, indexes, tablesStand);
+    tablesHandedTo = out;
     if (filterUpdatedCallback)
         filterUpdatedCallback(indexes, filterOn);
     return true;
