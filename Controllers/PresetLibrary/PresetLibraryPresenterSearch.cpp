@@ -119,22 +119,29 @@ bool PresetLibraryPresenter::filterActivityUpdated()
     if (!model.root || flatNodes.empty() || !rowsStand(model.root, bin))
         return false;
     const bool filterOn = filter->isActive() || filter->isSearchActive();
-    const auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(model.root, bin, filterOn);
-    // A list of the same nodes as the one the output was last handed (the
-    // folders all open, or none in the way) is told as standing, and not
-    // copied again.
     const auto out = output();
     const bool handedThere = out && tablesHandedTo.lock() == out;
-    std::array<bool, 3> tablesStand{};
-    for (std::size_t t = 0; t < triple.size(); ++t) {
-        tablesStand[t] = handedThere && triple[t] == tripleNodes[t];
-        if (!tablesStand[t])
-            tripleNodes[t] = triple[t];
+    // A table of the same nodes as the one the output was last handed is
+    // told as standing: all of them while no folded folder was in the way
+    // and no shape has changed since they were made; else those the tree
+    // gives again (a table that changed is copied).
+    std::array<bool, 3> tablesStand{handedThere, handedThere, handedThere};
+    if (tripleFoldsMet || PresetList::ShapeChanges::changedSince(tripleMark)) {
+        const std::uint64_t mark = PresetList::ShapeChanges::mark();
+        bool foldsMet = false;
+        auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(model.root, bin, filterOn, &foldsMet);
+        for (std::size_t t = 0; t < triple.size(); ++t) {
+            tablesStand[t] = handedThere && triple[t] == tripleNodes[t];
+            if (!tablesStand[t])
+                tripleNodes[t] = std::move(triple[t]);
+        }
+        tripleMark = mark;
+        tripleFoldsMet = foldsMet;
     }
     filter->updateFilterIndexes(flatNodes, flatNumber);
     const auto indexes = filter->getFilterIndexes();
     if (out)
-        out->updateFilterActivity(triple, flatNodes, indexes, tablesStand);
+        out->updateFilterActivity(tripleNodes, flatNodes, indexes, tablesStand);
     tablesHandedTo = out;
     if (filterUpdatedCallback)
         filterUpdatedCallback(indexes, filterOn);

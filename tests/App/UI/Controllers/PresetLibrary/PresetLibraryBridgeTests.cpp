@@ -258,10 +258,11 @@ TEST(PresetLibraryBridge, TheTablesAfterTheFilterGoesOnOrOffAreTheTreesForThatSt
         SCOPED_TRACE(c.what);
         BridgeRig b;
         const NodePtr osmuth = b.rig.root->children.at(0);
-        b.rig.root->children.at(1)->isFolded = c.parrowFolded;
         osmuth->children.at(2)->isFolded = c.folderFolded;
         ASSERT_TRUE(b.load());
         ASSERT_TRUE(b.rig.pumpUntil([&] { return b.rig.main.pending() == 0; }));
+        // The load folds the empty folder; it makes no row either way.
+        b.rig.root->children.at(1)->isFolded = c.parrowFolded;
         const auto& filter = *b.rig.presenter->getFilter();
         const auto names = [&](const PresetList::NodeList& nodes) {
             PresetLibraryAdapter::Rows rows;
@@ -269,9 +270,17 @@ TEST(PresetLibraryBridge, TheTablesAfterTheFilterGoesOnOrOffAreTheTreesForThatSt
                 rows.push_back(PresetLibraryPresenterWrapper::convertCPPNode(node));
             return b.names(rows);
         };
-        for (const QString& text : {QStringLiteral("c"), QString(), QStringLiteral("d"), QStringLiteral("da"),
-                                    QString(), QStringLiteral("b"), QString()}) {
+        const NodePtr parrow = b.rig.root->children.at(1);
+        const QString deleteParrow = QStringLiteral("(the Parrow folder marked deleted or not)");
+        for (const QString& text :
+             {QStringLiteral("c"), QString(), QStringLiteral("d"), QStringLiteral("da"), QString(), deleteParrow,
+              QStringLiteral("b"), QString(), deleteParrow, QStringLiteral("a"), QString()}) {
             SCOPED_TRACE(text.toStdString());
+            if (text == deleteParrow) {
+                // An empty folder: no row changes, the tables do.
+                parrow->isDeleted = !parrow->isDeleted;
+                continue;
+            }
             const auto before = filter.getFilterSessionId();
             b.bridge->searchTextUpdated(text);
             ASSERT_TRUE(
