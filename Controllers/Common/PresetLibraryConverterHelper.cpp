@@ -116,16 +116,17 @@ bool holdsLibraryFlatModel(const std::weak_ptr<PresetList::Node>& root, const st
 }
 
 PresetList::Columns parseLibraryTripleModel(const std::weak_ptr<PresetList::Node>& root,
-                                            const std::weak_ptr<PresetList::Node>& bin, bool ignoreFolds)
+                                            const std::weak_ptr<PresetList::Node>& bin, bool ignoreFolds,
+                                            bool* foldsMet)
 {
     const auto top = root.lock();
     if (!top) {
         weakPointerLost();
         return {};
     }
-    auto tables = top->getLeveledPresentation(false, ignoreFolds);
+    auto tables = top->getLeveledPresentation(false, ignoreFolds, foldsMet);
     if (const auto binNode = bin.lock(); holdsNodes(binNode)) {
-        const auto binTables = binNode->getLeveledPresentation(true, ignoreFolds);
+        const auto binTables = binNode->getLeveledPresentation(true, ignoreFolds, foldsMet);
         for (std::size_t t = 0; t < tables.size(); ++t)
             tables[t].insert(tables[t].end(), binTables[t].begin(), binTables[t].end());
     }

@@ -26,8 +26,10 @@ bool holdsLibraryFlatModel(const std::weak_ptr<PresetList::Node>& root, const st
 // The three-table layout: the root's children, then the children of the last
 // unfolded folder of each table (of the last folder at all with
 // `ignoreFolds`); a non-empty bin's tables are appended table by table.
+// `foldsMet`, when given, is set when a folded folder was met on the way.
 PresetList::Columns parseLibraryTripleModel(const std::weak_ptr<PresetList::Node>& root,
-                                            const std::weak_ptr<PresetList::Node>& bin, bool ignoreFolds);
+                                            const std::weak_ptr<PresetList::Node>& bin, bool ignoreFolds,
+                                            bool* foldsMet = nullptr);
 // The position of the first recycle-bin row; -1 when there is none.
 int findBinIndex(const PresetList::NodeList& rows);
 // The backups tab: every pedal folder and backup, as far as they are unfolded.

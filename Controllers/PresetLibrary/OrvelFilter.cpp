@@ -385,31 +385,49 @@ LibraryNodeSet overSet(Stage stage, const LibraryNodeSet& nodes)
     return kept;
 }
 
-// The rows of `taken` whose name holds `lowered`. `named` holds the rows
-// whose name held the last pattern searched in these names, or none: when
-// the pattern holds that one, only those rows can match, and only their names
-// are searched.
+// A bit a row.
+using RowBits = std::vector<std::uint64_t>;
+
+// The bits set in `word`, counted without the processor's instruction, which
+// the build does not assume.
+constexpr std::size_t ones(std::uint64_t word)
+{
+    word -= (word >> 1) & 0x5555555555555555ull;
+    word = (word & 0x3333333333333333ull) + ((word >> 2) & 0x3333333333333333ull);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<std::size_t>((word * 0x0101010101010101ull) >> 56);
+}
+
+// Calls `visit` with each row whose bit is set, in order.
+template <class Visit>
+void forEachRow(const RowBits& rows, Visit visit)
+{
+    for (std::size_t w = 0; w < rows.size(); ++w)
+        for (std::uint64_t word = rows[w]; word != 0; word &= word - 1)
+            visit(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+}
+
+// The rows of `taken` whose name holds `lowered`, a bit a row. `named` holds
+// the rows whose name held the last pattern searched in these names, or none:
+// when the pattern holds that one, only those rows can match, and only their
+// names are searched.
 template <class Names, class Named>
-std::vector<std::uint32_t> rowsNamed(const Names& taken, const std::string& lowered, const std::optional<Named>& named)
+RowBits rowsNamed(const Names& taken, const std::string& lowered, const std::optional<Named>& named)
 {
     const std::string_view text(taken.text);
-    std::vector<std::uint32_t> found;
+    RowBits found((taken.nodes.size() + 63) / 64, 0);
+    const auto find = [&found](std::size_t row) { found[row >> 6] |= std::uint64_t{1} << (row & 63); };
     if (lowered.size() == 1 && static_cast<unsigned char>(lowered[0]) < taken.letters.size()) {
-        const auto& rows = taken.letters[static_cast<unsigned char>(lowered[0])];
-        std::size_t total = 0;
-        for (const std::uint64_t word : rows)
-            total += static_cast<std::size_t>(__builtin_popcountll(word));
-        found.reserve(total);
-        for (std::size_t w = 0; w < rows.size(); ++w)
-            for (std::uint64_t word = rows[w]; word != 0; word &= word - 1)
-                found.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+        if (const auto& rows = taken.letters[static_cast<unsigned char>(lowered[0])]; !rows.empty())
+            found = rows;
         return found;
     }
     if (named && lowered.find(named->pattern) != std::string::npos) {
-        for (const std::uint32_t row : named->rows)
+        forEachRow(named->rows, [&](std::size_t row) {
             if (text.substr(taken.starts[row], taken.starts[row + 1] - taken.starts[row]).find(lowered) !=
                 std::string_view::npos)
-                found.push_back(row);
+                find(row);
+        });
         return found;
     }
     std::size_t row = 0;
@@ -419,7 +437,7 @@ std::vector<std::uint32_t> rowsNamed(const Names& taken, const std::string& lowe
             break;
         while (taken.starts[row + 1] <= offset)
             ++row;
-        found.push_back(static_cast<std::uint32_t>(row));
+        find(row);
         at = taken.starts[row + 1];
     }
     return found;
@@ -447,7 +465,9 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
 {
     std::string lowered = loweredPattern(pattern);
     const std::size_t count = taken.nodes.size();
-    std::vector<std::uint32_t> found = rowsNamed(taken, lowered, named);
+    RowBits foundBits = rowsNamed(taken, lowered, named);
+    std::vector<std::uint32_t> found;
+    forEachRow(foundBits, [&found](std::size_t row) { found.push_back(static_cast<std::uint32_t>(row)); });
     // The rows found (`foundRow` set) and the rows tested in the tree, in
     // row order; a folder found by its name is tested in the tree alone.
     constexpr std::uint32_t foundRow = 0x80000000u;
@@ -487,7 +507,7 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNames(const Names& taken, const
     }
     named.emplace();
     named->pattern = std::move(lowered);
-    named->rows = std::move(found);
+    named->rows = std::move(foundBits);
     auto indexes = std::make_shared<IndexFilter::Indexes>();
     indexes->reserve(visit.size());
     // While every row's sortIndex holds its position's low 16 bits, as when
@@ -537,46 +557,58 @@ struct RowsResult {
 };
 
 // The search stage over names taken while the rows' parents and numbers are
-// those taken, marking the rows that pass in `shown` (a bit a row): a found
-// row whose parent is a row is marked there, and so are the rows of its
-// ancestors, reached by the parents' rows up to one marked before; neither
-// the found presets' nodes nor their folders', all over the heap, are read,
-// and nothing but the bits is as long as the rows. Only the rows whose name
-// is not in the text are shown to the stage in the tree. `named`: as
-// searchTakenNames. The positions of the rows that pass.
+// those taken, marking the rows that pass in `shown` (a bit a row): the rows
+// found are marked, and so is each folder with a row found in its span; the
+// rest of the way up from a folder whose parent is not a row (a root, the
+// bin) is walked in the tree, and so is every found row whose parent is not a
+// row. Only the found bits, the spans and the few rows whose name is not in
+// the text (folded folders, the bin), shown to the stage in the tree, are
+// read: neither the found presets' nodes nor their folders', all over the
+// heap, nor any row's parent. `named`: as searchTakenNames. The positions of
+// the rows that pass.
 template <class Names, class Named>
 std::shared_ptr<IndexFilter::Indexes> searchTakenNamesByRow(const Names& taken, const std::string& pattern, int stamp,
-                                                            std::optional<Named>& named,
-                                                            std::vector<std::uint64_t>& shown)
+                                                            std::optional<Named>& named, RowBits& shown)
 {
     std::string lowered = loweredPattern(pattern);
     const std::size_t count = taken.nodes.size();
-    std::vector<std::uint32_t> found = rowsNamed(taken, lowered, named);
-    shown.assign((count + 63) / 64, 0);
-    const auto isShown = [&](std::size_t at) { return ((shown[at >> 6] >> (at & 63)) & 1u) != 0; };
+    RowBits found = rowsNamed(taken, lowered, named);
+    shown = found;
+    const auto isFound = [&](std::size_t at) { return ((found[at >> 6] >> (at & 63)) & 1u) != 0; };
     const auto show = [&](std::size_t at) { shown[at >> 6] |= std::uint64_t{1} << (at & 63); };
+    // For each word of the found bits, how many words before it have a bit
+    // set: whether a span holds a found row is its two end words and the
+    // difference of two of these.
+    std::vector<std::uint32_t> setBefore(found.size() + 1, 0);
+    for (std::size_t w = 0; w < found.size(); ++w)
+        setBefore[w + 1] = setBefore[w] + (found[w] != 0 ? 1u : 0u);
+    const auto foundIn = [&](std::size_t from, std::size_t to) {
+        if (from >= to)
+            return false;
+        const std::size_t first = from >> 6;
+        const std::size_t last = (to - 1) >> 6;
+        const std::uint64_t head = ~std::uint64_t{0} << (from & 63);
+        const std::uint64_t tail = ~std::uint64_t{0} >> (63 - ((to - 1) & 63));
+        if (first == last)
+            return (found[first] & head & tail) != 0;
+        return (found[first] & head) != 0 || (found[last] & tail) != 0 || setBefore[last] != setBefore[first + 1];
+    };
     SearchStage stage(pattern, stamp, 0);
     RowsResult result;
-    for (const std::uint32_t at : found) {
-        std::uint32_t up = taken.ups[at];
-        if (up == Names::noUp) {
-            result.at = at;
-            stage.named(taken.nodes[at], result);
+    for (const auto& span : taken.spans) {
+        if (!foundIn(span.row + std::size_t{1}, span.end & ~Names::topSpan))
             continue;
-        }
-        show(at);
-        while (!isShown(up)) {
-            show(up);
-            const std::uint32_t next = taken.ups[up];
-            // The rest of the way (a root, the bin) in the tree.
-            if (next == Names::noUp) {
-                result.at = up;
-                stage.ancestorsOf(taken.nodes[up], result);
-                break;
-            }
-            up = next;
+        show(span.row);
+        if ((span.end & Names::topSpan) != 0) {
+            result.at = span.row;
+            stage.ancestorsOf(taken.nodes[span.row], result);
         }
     }
+    for (const std::uint32_t row : taken.tops)
+        if (isFound(row)) {
+            result.at = row;
+            stage.named(taken.nodes[row], result);
+        }
     // The rows of the folders whose name is not in the text (folded ones,
     // the bin), in the tree.
     for (const std::uint32_t row : taken.treeRows)
@@ -617,11 +649,10 @@ std::shared_ptr<IndexFilter::Indexes> searchTakenNamesByRow(const Names& taken, 
     auto indexes = std::make_shared<IndexFilter::Indexes>();
     std::size_t total = 0;
     for (const std::uint64_t word : shown)
-        total += static_cast<std::size_t>(__builtin_popcountll(word));
-    indexes->reserve(total);
-    for (std::size_t w = 0; w < shown.size(); ++w)
-        for (std::uint64_t word = shown[w]; word != 0; word &= word - 1)
-            indexes->push_back(static_cast<std::int32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+        total += ones(word);
+    indexes->resize(total);
+    std::int32_t* out = indexes->data();
+    forEachRow(shown, [&out](std::size_t row) { *out++ = static_cast<std::int32_t>(row); });
     return indexes;
 }
 } // namespace
@@ -658,7 +689,6 @@ OrvelFilter::PresetNames OrvelFilter::namesToTake(const PresetList::NodeList& ro
     for (const auto& row : rows)
         taken.nodes.push_back(row.get());
     taken.starts.reserve(rows.size() + 1);
-    taken.ups.reserve(rows.size());
     taken.text.reserve(rows.size() * 16);
     return taken;
 }
@@ -666,7 +696,7 @@ OrvelFilter::PresetNames OrvelFilter::namesToTake(const PresetList::NodeList& ro
 bool OrvelFilter::takeNames(PresetNames& taken, std::size_t from, std::size_t to)
 {
     const auto& nodes = taken.nodes;
-    // A row's number, its parent's and a found row's mark share 32 bits.
+    // A row's number shares 32 bits with a mark (a found row's, a span's end, a row tested in the tree).
     if (to >= 0x80000000u)
         return false;
     // The nodes and their records lie all over the heap: a node is asked for
@@ -699,22 +729,33 @@ bool OrvelFilter::takeNames(PresetNames& taken, std::size_t from, std::size_t to
         if (!preset)
             taken.treeRows.push_back(static_cast<std::uint32_t>(at) | (openFolder ? PresetNames::nameInText : 0));
         // Its parent's row: the rows come down the tree, so the parent, when
-        // a row, is one of the folders on the way down to this row.
+        // a row, is one of the folders on the way down to this row; the
+        // spans of those left end here.
         auto& path = taken.path;
+        const auto leave = [&taken, at] {
+            taken.spans[taken.path.back().span].end |= static_cast<std::uint32_t>(at);
+            taken.path.pop_back();
+        };
         std::uint32_t up = PresetNames::noUp;
         if (node && PresetList::Node::isNull(node->binFolder) && !PresetList::Node::isNull(node->parent)) {
             while (!path.empty() &&
-                   (path.back().second.owner_before(node->parent) || node->parent.owner_before(path.back().second)))
-                path.pop_back();
+                   (path.back().node.owner_before(node->parent) || node->parent.owner_before(path.back().node)))
+                leave();
             if (!path.empty())
-                up = path.back().first;
+                up = path.back().row;
         } else {
-            path.clear();
+            while (!path.empty())
+                leave();
         }
-        taken.ups.push_back(up);
+        if (up == PresetNames::noUp)
+            taken.tops.push_back(static_cast<std::uint32_t>(at));
         if (node && node->nodeType != NodeType::Root && !node->children.empty())
-            if (std::weak_ptr<const Node> self = node->weak_from_this(); !self.expired())
-                path.emplace_back(static_cast<std::uint32_t>(at), std::move(self));
+            if (std::weak_ptr<const Node> self = node->weak_from_this(); !self.expired()) {
+                path.push_back(
+                    {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(taken.spans.size()), std::move(self)});
+                taken.spans.push_back(
+                    {static_cast<std::uint32_t>(at), up == PresetNames::noUp ? PresetNames::topSpan : 0u});
+            }
         const auto takeName = [&taken, at](const std::string& name) {
             for (const char c : name) {
                 const char lowered = StringComparator::asciitolower(c);
@@ -781,6 +822,9 @@ bool OrvelFilter::passed(const PresetList::Node& node, std::size_t fromRow) cons
 void OrvelFilter::namesTakenAre(PresetNames&& taken)
 {
     taken.starts.push_back(static_cast<std::uint32_t>(taken.text.size()));
+    // The spans of the folders on the way down to the last row end with the rows.
+    for (const auto& step : taken.path)
+        taken.spans[step.span].end |= static_cast<std::uint32_t>(taken.nodes.size());
     taken.path = {};
     keepMarkedRows();
     names = std::move(taken);

@@ -93,15 +93,31 @@ private:
         std::array<std::vector<std::uint64_t>, 128> letters;
         // Whether each row's sortIndex held its position's low 16 bits then.
         bool sortIndexesHoldPositions = true;
-        // The row of each row's parent, or `noUp` (a node in the bin, one
-        // whose parent is not a row): while the tree's shape has not changed
-        // since `shapeMark`, a pass adds a found preset's ancestors from its
-        // parent's row without reading the preset's node.
+        // The rows whose parent is not a row (a node in the bin, one whose
+        // parent is a root), in order: while the tree's shape has not changed
+        // since `shapeMark`, a pass reads the nodes of only these, of every
+        // other row found its bit, and of its folders their span's.
         std::uint64_t shapeMark = 0;
-        std::vector<std::uint32_t> ups;
-        // The rows of the folders on the way down to the last row taken,
-        // with a link to each folder to compare its children's parent with.
-        std::vector<std::pair<std::uint32_t, std::weak_ptr<const PresetList::Node>>> path;
+        std::vector<std::uint32_t> tops;
+        // Each row that holds rows, in order, with the end of the rows below
+        // it: the rows come down the tree, so a folder's content is the rows
+        // from the one after it up to `end` (`topSpan` set: the folder is one
+        // of `tops`). A pass shows a folder when a row in its span is found,
+        // reading the found rows' bits in order and not their parents.
+        struct Span {
+            std::uint32_t row = 0;
+            std::uint32_t end = 0;
+        };
+        std::vector<Span> spans;
+        static constexpr std::uint32_t topSpan = 0x80000000u;
+        // The folders on the way down to the last row taken: each one's row,
+        // its span, and a link to compare its children's parent with.
+        struct PathStep {
+            std::uint32_t row = 0;
+            std::uint32_t span = 0;
+            std::weak_ptr<const PresetList::Node> node;
+        };
+        std::vector<PathStep> path;
         static constexpr std::uint32_t noUp = 0xFFFFFFFF;
     };
     // The names of `rows`, taken again when they may have changed; none when
@@ -131,7 +147,8 @@ private:
     // there alone, and that pattern, lowered.
     struct NamedRows {
         std::string pattern;
-        std::vector<std::uint32_t> rows;
+        // A bit a row.
+        std::vector<std::uint64_t> rows;
     };
 
     // The rows a pass over the taken names showed, a bit a row (the nodes

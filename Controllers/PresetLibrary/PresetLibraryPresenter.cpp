@@ -106,13 +106,17 @@ void PresetLibraryPresenter::presetLibraryUpdated(const std::weak_ptr<PresetList
     const auto binShown = shownBin(bin);
     flatNodes = PresetLibraryConverterHelper::parseLibraryFlatModel(root, binShown, false, false);
     flatNumber = OrvelFilter::numberRows();
-    const auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(root, binShown, filterOn);
+    bool foldsMet = false;
+    const auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(root, binShown, filterOn, &foldsMet);
     std::copy(triple.begin(), triple.end(), tripleNodes.begin());
     binIndex = PresetLibraryConverterHelper::findBinIndex(flatNodes);
     for (std::size_t i = 0; i < flatNodes.size(); ++i)
         if (flatNodes[i])
             flatNodes[i]->sortIndex = static_cast<std::uint16_t>(i);
     rowsMark = PresetList::ShapeChanges::mark();
+    // Numbering the rows changed no table.
+    tripleMark = rowsMark;
+    tripleFoldsMet = foldsMet;
     rowsRoot = root;
     rowsBin = binShown;
 
@@ -126,6 +130,7 @@ void PresetLibraryPresenter::presetLibraryUpdated(const std::weak_ptr<PresetList
         out->updateTripleTree(triple);
         out->updateDataTree(flatNodes, indexes);
     }
+    tablesHandedTo = out;
     if (filterUpdatedCallback)
         filterUpdatedCallback(indexes, filter->isSearchActive() || filter->isActive());
     if (const auto top = root.lock(); top && out) {

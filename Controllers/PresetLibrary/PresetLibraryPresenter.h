@@ -218,6 +218,13 @@ private:
     NodeList backupNodes;
     NodePtr backupRoot;
     std::array<NodeList, 3> tripleNodes;
+    // The output `tripleNodes` were last handed to, whole.
+    std::weak_ptr<PresetLibraryViewOutput> tablesHandedTo;
+    // The shape's mark taken when `tripleNodes` were made, and whether their
+    // walk met a folded folder: while no shape has changed since and none
+    // was, they are the tables with the filter on and off alike.
+    std::uint64_t tripleMark = 0;
+    bool tripleFoldsMet = true;
     // The shape's mark (PresetList::ShapeChanges) taken when `flatNodes`
     // were last known to be the rows of this root and shown bin.
     std::uint64_t rowsMark = 0;

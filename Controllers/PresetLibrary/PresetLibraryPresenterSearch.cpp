@@ -119,12 +119,30 @@ bool PresetLibraryPresenter::filterActivityUpdated()
     if (!model.root || flatNodes.empty() || !rowsStand(model.root, bin))
         return false;
     const bool filterOn = filter->isActive() || filter->isSearchActive();
-    const auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(model.root, bin, filterOn);
-    std::copy(triple.begin(), triple.end(), tripleNodes.begin());
+    const auto out = output();
+    const bool handedThere = out && tablesHandedTo.lock() == out;
+    // A table of the same nodes as the one the output was last handed is
+    // told as standing: all of them while no folded folder was in the way
+    // and no shape has changed since they were made; else those the tree
+    // gives again (a table that changed is copied).
+    std::array<bool, 3> tablesStand{handedThere, handedThere, handedThere};
+    if (tripleFoldsMet || PresetList::ShapeChanges::changedSince(tripleMark)) {
+        const std::uint64_t mark = PresetList::ShapeChanges::mark();
+        bool foldsMet = false;
+        auto triple = PresetLibraryConverterHelper::parseLibraryTripleModel(model.root, bin, filterOn, &foldsMet);
+        for (std::size_t t = 0; t < triple.size(); ++t) {
+            tablesStand[t] = handedThere && triple[t] == tripleNodes[t];
+            if (!tablesStand[t])
+                tripleNodes[t] = std::move(triple[t]);
+        }
+        tripleMark = mark;
+        tripleFoldsMet = foldsMet;
+    }
     filter->updateFilterIndexes(flatNodes, flatNumber);
     const auto indexes = filter->getFilterIndexes();
-    if (const auto out = output())
-        out->updateFilterActivity(triple, flatNodes, indexes);
+    if (out)
+        out->updateFilterActivity(tripleNodes, flatNodes, indexes, tablesStand);
+    tablesHandedTo = out;
     if (filterUpdatedCallback)
         filterUpdatedCallback(indexes, filterOn);
     return true;

@@ -2,6 +2,7 @@
 
 #include "DataManager/PresetList/PresetList.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,9 +34,12 @@ public:
     }
     // The filter went on or off over a tree unchanged since the last
     // updateDataTree: the three tables anew, the same rows with new positions
-    // that pass the filter. By default both are handed over whole again.
+    // that pass the filter. `tablesStand[t]`: table t is of the same nodes
+    // as when last handed to this output, whole. By default both are handed
+    // over whole again.
     virtual void updateFilterActivity(const PresetList::Columns& tables, const PresetList::NodeList& rows,
-                                      std::shared_ptr<const Indexes> indexes)
+                                      std::shared_ptr<const Indexes> indexes,
+                                      const std::array<bool, 3>& /*tablesStand*/)
     {
         updateTripleTree(tables);
         updateDataTree(rows, std::move(indexes));

@@ -1,3 +1,4 @@
+#include "Controllers/Common/PresetLibraryConverterHelper.h"
 #include "Controllers/PresetLibrary/OrvelFilter.h"
 #include "Models/DCPreset.h"
 
@@ -407,66 +408,127 @@ TEST(OrvelFilter, NumberedRowsAreSearchedInTheNamesOfTheirNumber)
 }
 
 // A library longer than a row's 16-bit number, so that rows share their
-// sortIndex: a kept filter's passes, each a new pattern or one narrowing the
-// last, show and count what the search over the tree shows and counts, for
-// every folder, whether the folder is open, folded, or matches by its name.
+// sortIndex, with folders nested in folders, empty folders and a bin: a kept
+// filter's passes, each a new pattern or one narrowing the last, show and
+// count what the search over the tree shows and counts, for every folder,
+// whether the folder is open, folded, or matches by its name; and again after
+// folders and presets are moved, deleted, folded and unfolded.
 TEST(OrvelFilter, PassesOverManyRowsShowAndCountAsTheTreeSearch)
 {
     auto root = std::make_shared<PresetList::Node>();
-    std::vector<NodePtr> folders;
+    auto bin = std::make_shared<PresetList::BinNode>();
+    bin->isFolded = false;
+    std::vector<NodePtr> pedals;
+    std::vector<NodePtr> sets;
     int number = 0;
+    const auto presetsInto = [&](const NodePtr& folder, DC::DeviceType model, int count) {
+        static const char* const words[] = {"Lead", "Hall", "Dual Delay", "Clean"};
+        for (int p = 0; p < count; ++p, ++number) {
+            auto record = std::make_shared<Preset>();
+            record->setName(std::string(words[number % 4]) + " " + std::to_string(number), false);
+            record->deviceType = model;
+            folder->addChild(std::make_shared<PresetNode>(record));
+        }
+    };
+    const auto userFolder = [](const std::string& name, bool folded) {
+        auto folder = std::make_shared<FolderNode>(name);
+        folder->isFolded = folded;
+        return folder;
+    };
     for (const DC::DeviceType model : {DC::Osmuth, DC::Parrow, DC::Cendral}) {
         auto pedal = std::make_shared<FolderNode>(model);
         pedal->isFolded = false;
         root->addChild(pedal);
-        folders.push_back(pedal);
+        pedals.push_back(pedal);
         for (int f = 0; f < 900; ++f) {
-            auto folder = std::make_shared<FolderNode>(f % 97 == 5 ? "Dusk " + std::to_string(f) : "Set");
             // Some folded, so that their presets are not rows.
-            folder->isFolded = f % 50 == 7;
+            auto folder = userFolder(f % 97 == 5 ? "Dusk " + std::to_string(f) : "Set", f % 50 == 7);
             pedal->addChild(folder);
-            folders.push_back(folder);
-            for (int p = 0; p < 25; ++p, ++number) {
-                auto record = std::make_shared<Preset>();
-                static const char* const words[] = {"Lead", "Hall", "Dual Delay", "Clean"};
-                record->setName(std::string(words[number % 4]) + " " + std::to_string(number), false);
-                record->deviceType = model;
-                folder->addChild(std::make_shared<PresetNode>(record));
+            sets.push_back(folder);
+            presetsInto(folder, model, 25);
+            // Folders in folders, down two levels, open, folded and empty.
+            if (f % 60 == 3) {
+                auto inner = userFolder(f % 120 == 3 ? "Dusk inner" : "Inner", false);
+                folder->addChild(inner);
+                presetsInto(inner, model, 4);
+                auto deep = userFolder("Deep", f % 180 == 3);
+                inner->addChild(deep);
+                presetsInto(deep, model, 3);
+                inner->addChild(userFolder("Hollow", false));
+                presetsInto(inner, model, 2);
             }
         }
+        pedal->addChild(userFolder("Empty", false));
     }
-    const PresetList::NodeList rows = flatRows(root);
-    ASSERT_GT(rows.size(), 0x10000u);
-    for (std::size_t at = 0; at < rows.size(); ++at)
-        rows[at]->sortIndex = static_cast<std::uint16_t>(at);
-    const std::uint64_t rowsNumber = OrvelFilter::numberRows();
+    // Into the bin, whose pedal folders are open: presets of a few folders,
+    // and a whole folder.
+    const auto intoBin = [&](const NodePtr& node) {
+        node->setDeleted(true);
+        bin->addChild(node);
+        for (const auto& folder : bin->children)
+            folder->isFolded = false;
+    };
+    for (const std::size_t set : {2u, 903u, 1804u})
+        for (std::size_t p = 0; p < 6; p += 2)
+            intoBin(sets[set]->children[p]);
+    intoBin(sets[1000]);
+
     OrvelFilter kept;
     int stamp = 1000;
-    for (const char* pattern : {"d", "du", "dusk", "D", "7", "77", "lead 6", " ", "x"}) {
-        kept.setNamePattern(pattern);
-        kept.updateFilterIndexes(rows, rowsNumber);
-        const auto shown = kept.getFilterIndexes();
-        ASSERT_TRUE(shown) << pattern;
-        // The filter's counts first: the tree search stamps the nodes over.
-        std::vector<int> counted;
-        for (const NodePtr& folder : folders)
-            counted.push_back(static_cast<int>(std::count_if(folder->children.begin(), folder->children.end(),
-                                                             [&](const NodePtr& c) { return kept.passed(*c); })));
-        LibraryNodeSet all(rows.size());
-        for (const auto& row : rows)
-            all.insert(row.get());
-        const LibraryNodeSet found = searchFilter(pattern, all, ++stamp);
-        std::vector<std::int32_t> expected;
+    const auto passesAsTheTree = [&](const std::string& round) {
+        const PresetList::NodeList rows = PresetLibraryConverterHelper::parseLibraryFlatModel(root, bin, false, false);
+        ASSERT_GT(rows.size(), 0x10000u);
         for (std::size_t at = 0; at < rows.size(); ++at)
-            if (found.count(rows[at].get()))
-                expected.push_back(static_cast<std::int32_t>(at));
-        EXPECT_EQ(*shown, expected) << pattern;
-        int wrong = 0;
-        for (std::size_t f = 0; f < folders.size(); ++f)
-            wrong += counted[f] != std::count_if(folders[f]->children.begin(), folders[f]->children.end(),
-                                                 [&](const NodePtr& c) { return c->filterSessionId == stamp; });
-        EXPECT_EQ(wrong, 0) << "folders counted otherwise, \"" << pattern << '"';
-    }
+            rows[at]->sortIndex = static_cast<std::uint16_t>(at);
+        const std::uint64_t rowsNumber = OrvelFilter::numberRows();
+        std::vector<NodePtr> folders;
+        for (const auto& row : rows)
+            if (row->nodeType != PresetList::NodeType::PresetLeaf)
+                folders.push_back(row);
+        for (const char* pattern : {"d", "du", "dusk", "D", "7", "77", "lead 6", " ", "i", "inner", "x"}) {
+            kept.setNamePattern(pattern);
+            kept.updateFilterIndexes(rows, rowsNumber);
+            const auto shown = kept.getFilterIndexes();
+            ASSERT_TRUE(shown) << round << pattern;
+            // The filter's counts first: the tree search stamps the nodes over.
+            std::vector<int> counted;
+            for (const NodePtr& folder : folders)
+                counted.push_back(static_cast<int>(std::count_if(folder->children.begin(), folder->children.end(),
+                                                                 [&](const NodePtr& c) { return kept.passed(*c); })));
+            LibraryNodeSet all(rows.size());
+            for (const auto& row : rows)
+                all.insert(row.get());
+            const LibraryNodeSet found = searchFilter(pattern, all, ++stamp);
+            std::vector<std::int32_t> expected;
+            for (std::size_t at = 0; at < rows.size(); ++at)
+                if (found.count(rows[at].get()))
+                    expected.push_back(static_cast<std::int32_t>(at));
+            EXPECT_EQ(*shown, expected) << round << ", \"" << pattern << '"';
+            int wrong = 0;
+            for (std::size_t f = 0; f < folders.size(); ++f)
+                wrong += counted[f] != std::count_if(folders[f]->children.begin(), folders[f]->children.end(),
+                                                     [&](const NodePtr& c) { return c->filterSessionId == stamp; });
+            EXPECT_EQ(wrong, 0) << round << ", folders counted otherwise, \"" << pattern << '"';
+        }
+    };
+    passesAsTheTree("as made");
+    // A folder with folders in it moved to another pedal, one moved to the
+    // end of its own, presets deleted for good, a folded folder unfolded, an
+    // open one folded, a pedal's last folder emptied, more into the bin.
+    pedals[0]->remove(sets[3]);
+    pedals[2]->addChild(sets[3], 0);
+    pedals[1]->remove(sets[905]);
+    pedals[1]->addChild(sets[905]);
+    for (const std::size_t set : {10u, 63u})
+        while (!sets[set]->children.empty())
+            sets[set]->children.back()->removePermanently();
+    sets[7]->isFolded = false;
+    sets[8]->isFolded = true;
+    // The third pedal's fourth folder: 25 presets, then its inner folder; in that, 4 presets, then Deep.
+    sets[1803]->children.at(25)->children.at(4)->isFolded = false;
+    intoBin(sets[1500]);
+    intoBin(sets[20]->children[1]);
+    passesAsTheTree("after moves and deletes");
 }
 
 // Names taken ahead of a search, a few rows at a time, answer a search as

@@ -129,12 +129,15 @@ std::shared_ptr<UINode> PresetLibraryAdapter::flatRowAt(std::size_t position) co
     return row ? *row : nullptr;
 }
 
-void PresetLibraryAdapter::updateFilterActivity(Rows first, Rows second, Rows third,
-                                                std::optional<std::vector<int>> indexes)
+void PresetLibraryAdapter::updateFilterActivity(std::optional<Rows> first, std::optional<Rows> second,
+                                                std::optional<Rows> third, std::optional<std::vector<int>> indexes)
 {
-    dataModelLibrary_.set(std::move(first), LibraryModelType::first);
-    dataModelLibrary_.set(std::move(second), LibraryModelType::second);
-    dataModelLibrary_.set(std::move(third), LibraryModelType::third);
+    if (first)
+        dataModelLibrary_.set(std::move(*first), LibraryModelType::first);
+    if (second)
+        dataModelLibrary_.set(std::move(*second), LibraryModelType::second);
+    if (third)
+        dataModelLibrary_.set(std::move(*third), LibraryModelType::third);
     dataModelLibrary_.setFilter(std::move(indexes), LibraryModelType::main);
 }
 

@@ -134,10 +134,12 @@ public:
     // ---- from the bridge ----
     // The flat list and the positions that pass the filter (none: all).
     void updateDataTree(Rows rows, std::optional<std::vector<int>> indexes);
-    // The filter went on or off: the three tables' rows and new positions
-    // that pass the filter over the flat list held. The tables are told once,
-    // by the filter report (filterUpdated) that follows.
-    void updateFilterActivity(Rows first, Rows second, Rows third, std::optional<std::vector<int>> indexes);
+    // The filter went on or off: the three tables' rows (none: the table
+    // stays as it is) and new positions that pass the filter over the flat
+    // list held. The tables are told once, by the filter report
+    // (filterUpdated) that follows.
+    void updateFilterActivity(std::optional<Rows> first, std::optional<Rows> second, std::optional<Rows> third,
+                              std::optional<std::vector<int>> indexes);
     void updateTripleTree(Rows first, Rows second, Rows third);
     // The three tables' rows and the flat list anew, with the positions that
     // pass the filter; the tables are told once, by the filter report that follows.

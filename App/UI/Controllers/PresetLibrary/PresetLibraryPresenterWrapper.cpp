@@ -128,8 +128,10 @@ public:
 
     void updateTripleTree(const PresetList::Columns& tables) override
     {
-        if (auto* adapter = libraryAdapterOf(bridge_))
+        if (auto* adapter = libraryAdapterOf(bridge_)) {
             adapter->updateTripleTree(rowsOf(tables[0]), rowsOf(tables[1]), rowsOf(tables[2]));
+            tablesHanded(*adapter);
+        }
     }
     void updateDataTree(const PresetList::NodeList& rows, std::shared_ptr<const Indexes> indexes) override
     {
@@ -149,25 +151,31 @@ public:
         if (auto toMake = rowsToMakeOf(rows)) {
             adapter->updateTrees(rowsOf(tables[0]), rowsOf(tables[1]), rowsOf(tables[2]), std::move(*toMake),
                                  shownOf(indexes));
-            return;
+        } else {
+            adapter->updateTrees(rowsOf(tables[0]), rowsOf(tables[1]), rowsOf(tables[2]), flatRowsOf(rows),
+                                 shownOf(indexes));
         }
-        adapter->updateTrees(rowsOf(tables[0]), rowsOf(tables[1]), rowsOf(tables[2]), flatRowsOf(rows),
-                             shownOf(indexes));
+        tablesHanded(*adapter);
     }
     // The adapter holds these nodes' rows already: only the positions change,
-    // and a node of the three tables that is in the flat list takes its row
-    // from there. The filter report that follows tells the tables.
+    // a table of the nodes it holds rows of stays as it is, and a node of the
+    // other tables that is in the flat list takes its row from there. The
+    // filter report that follows tells the tables.
     void updateFilterActivity(const PresetList::Columns& tables, const PresetList::NodeList& nodes,
-                              std::shared_ptr<const Indexes> indexes) override
+                              std::shared_ptr<const Indexes> indexes, const std::array<bool, 3>& tablesStand) override
     {
         auto* adapter = libraryAdapterOf(bridge_);
         if (!adapter)
             return;
         if (adapter->flatRowCount() != nodes.size()) {
-            PresetLibraryViewOutput::updateFilterActivity(tables, nodes, std::move(indexes));
+            PresetLibraryViewOutput::updateFilterActivity(tables, nodes, std::move(indexes), tablesStand);
             return;
         }
-        const auto rowsFor = [&](const PresetList::NodeList& list) {
+        const auto rowsFor = [&](std::size_t table) -> std::optional<Rows> {
+            // Nothing has set the table's rows since this output did.
+            if (tablesStand[table] && adapter->dataModelLibrary().revision(tableTypes[table]) == revisions_[table])
+                return std::nullopt;
+            const PresetList::NodeList& list = tables[table];
             Rows rows;
             rows.reserve(list.size());
             // Where the last node was found: a table lists its nodes in the
@@ -198,7 +206,8 @@ public:
             }
             return rows;
         };
-        adapter->updateFilterActivity(rowsFor(tables[0]), rowsFor(tables[1]), rowsFor(tables[2]), shownOf(indexes));
+        adapter->updateFilterActivity(rowsFor(0), rowsFor(1), rowsFor(2), shownOf(indexes));
+        tablesHanded(*adapter);
     }
     // These may come from the interactor's queue: the rows are made there,
     // from the tree as it stands, and handed over on the main thread.
@@ -246,7 +255,17 @@ public:
     }
 
 private:
+    static constexpr std::array<LibraryModelType, 3> tableTypes{LibraryModelType::first, LibraryModelType::second,
+                                                                LibraryModelType::third};
+    // The three tables' revisions as this output left them.
+    void tablesHanded(const PresetLibraryAdapter& adapter)
+    {
+        for (std::size_t t = 0; t < tableTypes.size(); ++t)
+            revisions_[t] = adapter.dataModelLibrary().revision(tableTypes[t]);
+    }
+
     LibraryBridgeHandle bridge_;
+    std::array<std::uint64_t, 3> revisions_{~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
 };
 
 PresetLibraryPresenterWrapper::PresetLibraryPresenterWrapper(std::shared_ptr<PresetLibraryPresenter> presenter)

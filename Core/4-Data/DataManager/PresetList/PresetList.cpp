@@ -332,11 +332,17 @@ NodeList Node::getFlatPresentation(const NodePtr& node, bool withHead, int level
     return list;
 }
 
-Columns Node::getLeveledPresentation(bool binMode, bool ignoreFolds)
+Columns Node::getLeveledPresentation(bool binMode, bool ignoreFolds, bool* foldsMet)
 {
     Columns columns;
+    const auto met = [foldsMet] {
+        if (foldsMet)
+            *foldsMet = true;
+    };
     if (binMode) {
         columns[0].push_back(shared_from_this());
+        if (isFolded)
+            met();
         if (!ignoreFolds && isFolded)
             return columns;
     }
@@ -352,8 +358,11 @@ Columns Node::getLeveledPresentation(bool binMode, bool ignoreFolds)
             if (column > 1 && isLive(child->binFolder))
                 continue;
             columns[column].push_back(child);
-            if ((ignoreFolds || !child->isFolded) &&
-                (child->nodeType == NodeType::PedalFolder || child->nodeType == NodeType::UserFolder))
+            if (child->nodeType != NodeType::PedalFolder && child->nodeType != NodeType::UserFolder)
+                continue;
+            if (child->isFolded)
+                met();
+            if (ignoreFolds || !child->isFolded)
                 next = child;
         }
         ++column;

@@ -264,7 +264,9 @@ public:
     NodeList getFlatPresentation(bool withHead, bool ignoreFolds, bool keepEmpty, bool ignoreBinLinks);
     static NodeList getFlatPresentation(const NodePtr& node, bool withHead, int level, bool ignoreFolds,
                                         bool ignoreBinLinks);
-    Columns getLeveledPresentation(bool binMode, bool ignoreFolds);
+    // `foldsMet`, when given, is set when the walk met a folded folder: only
+    // then do the columns depend on `ignoreFolds`.
+    Columns getLeveledPresentation(bool binMode, bool ignoreFolds, bool* foldsMet = nullptr);
     Columns getLeveledBin() const { return {}; }
     // A new bin head followed by every deleted item below this node.
     NodeList getBin();

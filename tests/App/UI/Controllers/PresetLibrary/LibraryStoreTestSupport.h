@@ -68,10 +68,9 @@ inline std::shared_ptr<PresetList::Node> storedLibrary()
                     loaded->set_value(root);
             });
     });
-    auto future = loaded->get_future();
-    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
-        return nullptr;
-    return future.get();
+    // Waited for however long the store takes on a loaded machine (a store
+    // that never answers ends in the test's own timeout).
+    return loaded->get_future().get();
 }
 
 // Stores the tree under `root` as an earlier run of the program would have;
@@ -90,7 +89,8 @@ inline bool saveLibrary(const std::shared_ptr<PresetList::Node>& root)
         if (++*steps == 2)
             saved->set_value();
     });
-    return saved->get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready && !*failed;
+    saved->get_future().wait();
+    return !*failed;
 }
 
 } // namespace librarystoretest

@@ -8,6 +8,7 @@
 #include "UI/Controllers/PresetLibrary/PresetLibraryAdapter.h"
 #include "UI/Controllers/PresetLibrary/PresetLibraryPresenterWrapper.h"
 
+#include "Controllers/Common/PresetLibraryConverterHelper.h"
 #include "Controllers/PresetLibrary/PresetLibraryRig.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,58 @@ TEST(PresetLibraryBridge, AKeystrokeOvertakesTheWaitingSearchPassAndTheRowsShowT
         EXPECT_EQ(b.adapter->filterIsActive, c.shown.has_value());
         // The same row objects as the library's load made.
         EXPECT_EQ(b.adapter->dataTree(), made);
+    }
+}
+
+// The filter going on or off hands the three tables again, folding ignored
+// while it is on: whether a table's nodes changed with it (a folded folder in
+// the way) or not (every folder open), each table shows the rows of the tree
+// as it is for the filter's state.
+TEST(PresetLibraryBridge, TheTablesAfterTheFilterGoesOnOrOffAreTheTreesForThatState)
+{
+    struct Case {
+        const char* what;
+        bool parrowFolded;
+        bool folderFolded;
+    };
+    for (const Case& c : {Case{"the empty Parrow folder folded", true, false}, Case{"every folder open", false, false},
+                          Case{"the user folder folded", false, true}, Case{"both folded", true, true}}) {
+        SCOPED_TRACE(c.what);
+        BridgeRig b;
+        const NodePtr osmuth = b.rig.root->children.at(0);
+        osmuth->children.at(2)->isFolded = c.folderFolded;
+        ASSERT_TRUE(b.load());
+        ASSERT_TRUE(b.rig.pumpUntil([&] { return b.rig.main.pending() == 0; }));
+        // The load folds the empty folder; it makes no row either way.
+        b.rig.root->children.at(1)->isFolded = c.parrowFolded;
+        const auto& filter = *b.rig.presenter->getFilter();
+        const auto names = [&](const PresetList::NodeList& nodes) {
+            PresetLibraryAdapter::Rows rows;
+            for (const auto& node : nodes)
+                rows.push_back(PresetLibraryPresenterWrapper::convertCPPNode(node));
+            return b.names(rows);
+        };
+        const NodePtr parrow = b.rig.root->children.at(1);
+        const QString deleteParrow = QStringLiteral("(the Parrow folder marked deleted or not)");
+        for (const QString& text :
+             {QStringLiteral("c"), QString(), QStringLiteral("d"), QStringLiteral("da"), QString(), deleteParrow,
+              QStringLiteral("b"), QString(), deleteParrow, QStringLiteral("a"), QString()}) {
+            SCOPED_TRACE(text.toStdString());
+            if (text == deleteParrow) {
+                // An empty folder: no row changes, the tables do.
+                parrow->isDeleted = !parrow->isDeleted;
+                continue;
+            }
+            const auto before = filter.getFilterSessionId();
+            b.bridge->searchTextUpdated(text);
+            ASSERT_TRUE(
+                b.rig.pumpUntil([&] { return b.rig.main.pending() == 0 && filter.getFilterSessionId() != before; }));
+            const auto tree = PresetLibraryConverterHelper::parseLibraryTripleModel(b.rig.root, {}, !text.isEmpty());
+            const auto& model = b.adapter->dataModelLibrary();
+            EXPECT_EQ(b.names(model.get(LibraryModelType::first, false)), names(tree[0]));
+            EXPECT_EQ(b.names(model.get(LibraryModelType::second, false)), names(tree[1]));
+            EXPECT_EQ(b.names(model.get(LibraryModelType::third, false)), names(tree[2]));
+        }
     }
 }
 
