@@ -169,7 +169,13 @@ TEST(CentralPedalPanelEvents, ALampOutOfSightPostsNothingAndShowsItsStateInSight
     for (const auto& pedal : pedals)
         rig.manager().addDeviceToList(pedal->getName(), pedal);
     // Until the view says, every pedal is in sight: both first states arrive.
-    ASSERT_TRUE(rig.pumpUntil([&] { return rig.output.has("param:0:C_LED=0") && rig.output.has("param:1:C_LED=0"); }));
+    // So does the state the first pedal announces from a queue of its own as
+    // it becomes current; until it has come, it may reach the main thread
+    // after any flush below.
+    ASSERT_TRUE(rig.pumpUntil([&] {
+        return rig.output.has("param:0:C_LED=0") && rig.output.has("param:1:C_LED=0") &&
+               rig.output.hasPrefix("state:0:");
+    }));
     ASSERT_TRUE(shownLamp.waiting(1) && hiddenLamp.waiting(1));
 
     rig.presenter->pedalsInSight({0});
