@@ -98,6 +98,9 @@ if [ "${ORVEL_TREE_HARDENED:-0}" = 1 ]; then
   # program above ran.
   readelf -d "$program" | grep -qE '\(RELR\)' || fail "the packaged program's relative relocations are not packed (no RELR)"
   readelf -V -W "$program" | grep -qF GLIBC_ABI_DT_RELR || fail "the packaged program does not ask for a loader that reads packed relocations"
+  # Its link leaves out the sections nothing refers to, but keeps Qt's version
+  # tag: the loader refuses a Qt older than the one it was built with.
+  readelf -V -W "$program" | grep -qE 'Name: Qt_6\.[0-9]+' || fail "the packaged program does not ask for its Qt's minor version (no version tag)"
 fi
 ! readelf -S -W "$work/root/usr/bin/orvel" | grep -qF ' .comment ' || fail "the packaged program keeps its .comment section"
 
