@@ -877,8 +877,10 @@ bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::strin
         const auto settings = Platform::settings();
         const bool dump = settings && settings->boolean(kDumpMeasureKey).value_or(false);
         bool tooLong = false;
-        const float gain = WavNormalizationGainCompute(source, dump ? work + "log" : std::string(),
-                                                       &measuring->cancelled, kLongestResponseSeconds, &tooLong);
+        std::string unmeasured;
+        const float gain =
+            WavNormalizationGainCompute(source, dump ? work + "log" : std::string(), &measuring->cancelled,
+                                        kLongestResponseSeconds, &tooLong, &unmeasured);
         // Cancelled while it was measured: nothing was sent, nothing to report.
         if (measuring->cancelled.load())
             return false;
@@ -886,7 +888,7 @@ bool IRManagerCoreViewModel::sendFile(const IRCopyBuffer& item, const std::strin
             return tooLongFor("more than ", kLongestResponseSeconds);
         if (!(gain >= 0.0f)) {
             uploadFileNameUpdated(kNoGain);
-            reportAndWaitForUser(item.filePath, kNoGain);
+            reportAndWaitForUser(item.filePath, unmeasured.empty() ? kNoGain : kNoGain + ": " + unmeasured);
             return false;
         }
         meta.level = gain;

@@ -62,7 +62,7 @@ logged_date=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%Y-%m
   fail "orvel --version does not give the changelog's version and date: $("$tree/App/orvel" --version)"
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "the package's version is not the program's $version"
 depends=$(dpkg-deb --field "$deb" Depends)
-for wanted in fonts-roboto-unhinted fonts-inter fonts-dejavu-core libqt6gui6 libusb-1.0-0 librtmidi6 libavformat libavcodec libswresample libavutil libcurl4; do
+for wanted in fonts-roboto-unhinted fonts-inter fonts-dejavu-core libqt6gui6 libusb-1.0-0 librtmidi6 libavformat libavcodec libswresample libavutil libcurl4 libfftw3-double3; do
   echo "$depends" | grep -q "$wanted" || fail "Depends names no $wanted: $depends"
 done
 
@@ -71,7 +71,7 @@ echo "$recommends" | grep -q libassimp5 || fail "Recommends names no libassimp5:
 # Opened on first use, never linked: a link would map them, and all they
 # bring, at every start.
 needed=$(readelf -d "$tree/App/orvel" | grep NEEDED || true)
-for unlinked in libcurl libavformat libavcodec libswresample libavutil libassimp; do
+for unlinked in libcurl libavformat libavcodec libswresample libavutil libassimp libfftw3; do
   ! echo "$needed" | grep -q "$unlinked" || fail "the program is linked to $unlinked"
 done
 
@@ -98,6 +98,9 @@ if [ "${ORVEL_TREE_HARDENED:-0}" = 1 ]; then
   # program above ran.
   readelf -d "$program" | grep -qE '\(RELR\)' || fail "the packaged program's relative relocations are not packed (no RELR)"
   readelf -V -W "$program" | grep -qF GLIBC_ABI_DT_RELR || fail "the packaged program does not ask for a loader that reads packed relocations"
+  # Its link leaves out the sections nothing refers to, but keeps Qt's version
+  # tag: the loader refuses a Qt older than the one it was built with.
+  readelf -V -W "$program" | grep -qE 'Name: Qt_6\.[0-9]+' || fail "the packaged program does not ask for its Qt's minor version (no version tag)"
 fi
 ! readelf -S -W "$work/root/usr/bin/orvel" | grep -qF ' .comment ' || fail "the packaged program keeps its .comment section"
 

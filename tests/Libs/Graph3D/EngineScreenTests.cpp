@@ -328,6 +328,70 @@ TEST_F(Engine, CommitsAreMergedDrawWhatChangedAndOtherPaintsDrawNothing)
 // changed there draws over its pixels as a whole redraw would, and so does
 // the change back; a change elsewhere waits for a commit of everything, and
 // a node out of the scene asks for no paint.
+// A frame at rest is drawn with four samples (the cube's edge blends into the
+// clear colour), a moving one whole with one (no pixel blends). The 4-sample
+// framebuffer is made for a frame at rest and let go once no frame has needed
+// it for a while; each frame, whole or of a region, in a framebuffer kept or
+// made again, shows what a whole redraw at rest shows.
+TEST_F(Engine, FramesAtRestAreDrawnWithFourSamplesInAFramebufferLetGoAtRest)
+{
+    buildScene();
+    engine->setScene(scene);
+    engine->start();
+    show();
+    ASSERT_EQ(engine->framesDrawn(), 1);
+    const QRect whole(QPoint(), engine->screenSize().toSize());
+    const QRect box = FrameChanges::coverage(*cube, *camera, whole.size()).rect;
+    const QRect boxFromTop(box.x(), whole.height() - box.y() - box.height(), box.width(), box.height());
+    const QColor clear(encoded(0.0055), encoded(0.0059), encoded(0.0063));
+    const QColor emitted(encoded(Emission.x), encoded(Emission.y), encoded(Emission.z));
+    const auto blended = [&](const QImage& image) {
+        int count = 0;
+        const QRect inside = boxFromTop.intersected(image.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                count += !near(colour, clear, 6) && !near(colour, emitted, 6);
+            }
+        return count;
+    };
+    const auto letGo = [&] {
+        return QTest::qWaitFor([&] { return !engine->holdsMultisampleFramebuffer(); },
+                               10 * static_cast<int>(Graph3D::MultisampleKeptAtRest.count()));
+    };
+    const QImage first = picture();
+    EXPECT_GT(blended(first), 10);
+    EXPECT_TRUE(engine->holdsMultisampleFramebuffer());
+    ASSERT_TRUE(letGo());
+
+    // A region at rest, in a framebuffer made again, then in the one kept.
+    paintAfter([&] {
+        cube->setRotation({0.4f, 1.1f, 0});
+        engine->commit();
+    });
+    ASSERT_NE(engine->lastDrawnRegion(), whole);
+    EXPECT_TRUE(engine->holdsMultisampleFramebuffer());
+    const QImage turned = picture();
+    EXPECT_GT(blended(turned), 10);
+    paintAfter([&] { engine->redrawAll(); });
+    EXPECT_EQ(picture(), turned);
+    ASSERT_TRUE(letGo());
+
+    // Moving: whole, with one sample, and no 4-sample framebuffer made.
+    engine->setMoving(true);
+    paintAfter([&] {
+        cube->setRotation({0.4f, 0.6f, 0});
+        engine->commit();
+    });
+    EXPECT_EQ(engine->lastDrawnRegion(), whole);
+    EXPECT_EQ(blended(picture()), 0);
+    EXPECT_FALSE(engine->holdsMultisampleFramebuffer());
+    // At rest again: whole, with four, the first picture.
+    paintAfter([&] { engine->setMoving(false); });
+    EXPECT_EQ(engine->lastDrawnRegion(), whole);
+    EXPECT_EQ(picture(), first);
+}
+
 TEST_F(Engine, ACommitOfANodeLooksAtItAndTheNodesBelowItAlone)
 {
     buildScene();

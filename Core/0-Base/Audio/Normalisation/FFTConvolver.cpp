@@ -1,6 +1,6 @@
 #include "Audio/Normalisation/FFTConvolver.h"
 
-#include <fftw3.h>
+#include "Audio/Normalisation/FFTWLibrary.h"
 
 #include <algorithm>
 #include <mutex>
@@ -22,19 +22,29 @@ void FFTConvolver::release()
 {
     std::lock_guard lock(plannerMutex());
     if (mForward)
-        fftw_destroy_plan(mForward);
+        mFFTW->fftw_destroy_plan(mForward);
     if (mInverse)
-        fftw_destroy_plan(mInverse);
+        mFFTW->fftw_destroy_plan(mInverse);
     mForward = mInverse = nullptr;
 }
 
-bool FFTConvolver::init(std::size_t blockSize, const float* ir, std::size_t irLength)
+bool FFTConvolver::init(std::size_t blockSize, const float* ir, std::size_t irLength, std::string* error)
 {
     release();
     mBlockSize = 0;
     mPartitionCount = 0;
-    if (blockSize == 0)
+    if (blockSize == 0) {
+        if (error)
+            *error = "the block size is 0";
         return false;
+    }
+    std::string missing;
+    mFFTW = FFTWLibrary::load(missing);
+    if (!mFFTW) {
+        if (error)
+            *error = missing;
+        return false;
+    }
 
     const std::size_t size = 2 * blockSize;
     mBlockSize = blockSize;
@@ -55,8 +65,8 @@ bool FFTConvolver::init(std::size_t blockSize, const float* ir, std::size_t irLe
     {
         std::lock_guard lock(plannerMutex());
         auto* spectrum = reinterpret_cast<fftw_complex*>(mSpectrum.data());
-        mForward = fftw_plan_dft_r2c_1d(static_cast<int>(size), mWindow.data(), spectrum, FFTW_ESTIMATE);
-        mInverse = fftw_plan_dft_c2r_1d(static_cast<int>(size), spectrum, mTime.data(), FFTW_ESTIMATE);
+        mForward = mFFTW->fftw_plan_dft_r2c_1d(static_cast<int>(size), mWindow.data(), spectrum, FFTW_ESTIMATE);
+        mInverse = mFFTW->fftw_plan_dft_c2r_1d(static_cast<int>(size), spectrum, mTime.data(), FFTW_ESTIMATE);
     }
 
     // Each partition zero-padded to two blocks; the inverse transform's factor
@@ -67,7 +77,7 @@ bool FFTConvolver::init(std::size_t blockSize, const float* ir, std::size_t irLe
         const std::size_t count = std::min(blockSize, irLength - begin);
         std::fill(mWindow.begin(), mWindow.end(), 0.0);
         std::copy(ir + begin, ir + begin + count, mWindow.begin());
-        fftw_execute(mForward);
+        mFFTW->fftw_execute(mForward);
         Complex* partition = &mPartitions[p * mBins];
         for (std::size_t k = 0; k < mBins; ++k)
             partition[k] = Complex{mSpectrum[k].re * scale, mSpectrum[k].im * scale};
@@ -94,7 +104,7 @@ void FFTConvolver::startBlock()
 
 void FFTConvolver::transformWindow(Complex* out)
 {
-    fftw_execute(mForward);
+    mFFTW->fftw_execute(mForward);
     std::copy(mSpectrum.begin(), mSpectrum.end(), out);
 }
 
@@ -119,7 +129,7 @@ void FFTConvolver::process(const float* input, float* output, std::size_t length
             mSpectrum[k].re = current[k].re * first[k].re - current[k].im * first[k].im + mTail[k].re;
             mSpectrum[k].im = current[k].re * first[k].im + current[k].im * first[k].re + mTail[k].im;
         }
-        fftw_execute(mInverse);
+        mFFTW->fftw_execute(mInverse);
         for (std::size_t i = 0; i < count; ++i)
             output[done + i] = static_cast<float>(mTime[block + mInputPos + i]);
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 struct fftw_plan_s;
+struct FFTWLibrary;
 
 // Uniformly partitioned FFT convolution (overlap-save, frequency-domain delay
 // line). The impulse response is cut into partitions of one block each; every
@@ -20,9 +22,10 @@ public:
     FFTConvolver(const FFTConvolver&) = delete;
     FFTConvolver& operator=(const FFTConvolver&) = delete;
 
-    // Takes the response and clears the input history. False for a block size
-    // of 0; an empty response makes every output 0.
-    bool init(std::size_t blockSize, const float* ir, std::size_t irLength);
+    // Takes the response and clears the input history. False, with why in
+    // `error`, for a block size of 0 and when FFTW's library cannot be opened
+    // (FFTWLibrary.h); every output is then 0, as for an empty response.
+    bool init(std::size_t blockSize, const float* ir, std::size_t irLength, std::string* error = nullptr);
     void process(const float* input, float* output, std::size_t length);
 
 private:
@@ -48,6 +51,7 @@ private:
     std::vector<double> mWindow;      // previous block, then the current one
     std::vector<double> mTime;        // scratch for transforms
 
+    const FFTWLibrary* mFFTW = nullptr;
     fftw_plan_s* mForward = nullptr;
     fftw_plan_s* mInverse = nullptr;
 };

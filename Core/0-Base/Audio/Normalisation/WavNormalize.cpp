@@ -1,6 +1,7 @@
 #include "Audio/Normalisation/WavNormalize.h"
 
 #include "Audio/AudioDecoder.h"
+#include "Audio/Normalisation/FFTWLibrary.h"
 #include "Audio/Normalisation/WhiteNoiseConvolver.h"
 
 #include <algorithm>
@@ -111,10 +112,17 @@ double audioFileDuration(const std::string& audioPath)
 }
 
 float WavNormalizationGainCompute(const std::string& audioPath, const std::string& dumpPrefix,
-                                  const std::atomic<bool>* cancelled, double longestSeconds, bool* tooLong)
+                                  const std::atomic<bool>* cancelled, double longestSeconds, bool* tooLong,
+                                  std::string* error)
 {
     if (tooLong)
         *tooLong = false;
+    // Nothing is decoded for a measure that cannot be made.
+    if (std::string missing; !FFTWLibrary::load(missing)) {
+        if (error)
+            *error = missing;
+        return -1.0f;
+    }
     // The resampler's tail may add a few frames to a file of just that length.
     const std::size_t mostFrames =
         longestSeconds > 0 ? static_cast<std::size_t>(std::ceil(longestSeconds * AudioDecoder::kOutputRate)) + 4096 : 0;

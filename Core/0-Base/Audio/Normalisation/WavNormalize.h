@@ -13,7 +13,9 @@
 // and once per block of the measure). With `longestSeconds` above 0, the
 // decode stops as soon as the file has lasted longer than that (measured as
 // it decodes, whatever its header says; a few thousand frames of the
-// resampler's tail are let pass): -1, and `tooLong` is set.
+// resampler's tail are let pass): -1, and `tooLong` is set. When FFTW's
+// library cannot be opened (it is opened on the first measure,
+// FFTWLibrary.h) the file is not decoded: -1, with why in `error`.
 //
 // The decoded channels are dumped as text to dumpPrefix + "-buf1.log" and
 // "-buf2.log", but only when the folder holding them is the user's own and
@@ -21,7 +23,7 @@
 // nothing.
 float WavNormalizationGainCompute(const std::string& audioPath, const std::string& dumpPrefix,
                                   const std::atomic<bool>* cancelled = nullptr, double longestSeconds = 0,
-                                  bool* tooLong = nullptr);
+                                  bool* tooLong = nullptr, std::string* error = nullptr);
 
 // The length in seconds of the audio file as its container or header gives
 // it, without decoding it; negative when the file cannot be opened as audio

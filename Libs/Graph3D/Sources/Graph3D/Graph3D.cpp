@@ -356,7 +356,7 @@ void Graph3D::draw()
         changes_.remember(*scene_, drawable());
     }
     const int programs = RenderPipelineStateLibrary::variantsBuilt();
-    if (!moving_ && multisampleFramebuffer_) {
+    if (!moving_ && makeMultisampleTargets()) {
         render(multisampleFramebuffer_, region);
         const GLint x0 = region.left(), y0 = region.top();
         const GLint x1 = x0 + region.width(), y1 = y0 + region.height();
@@ -372,6 +372,8 @@ void Graph3D::draw()
     }
     f->glDisable(GL_SCISSOR_TEST);
     readBack(lastDrawnRegion_);
+    if (multisampleFramebuffer_)
+        keepMultisampleTargetsForAWhile();
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
 #ifdef __GLIBC__
     // A frame that made programs leaves what the driver's compiler worked
@@ -435,9 +437,6 @@ bool Graph3D::makeTargets()
     makeRenderbuffer(&frameColour_, 0, GL_RGBA8);
     makeRenderbuffer(&frameDepth_, 0, GL_DEPTH24_STENCIL8);
     const bool frameComplete = makeFramebuffer(&frameFramebuffer_, frameColour_, frameDepth_);
-    makeRenderbuffer(&multisampleColour_, Samples, GL_RGBA8);
-    makeRenderbuffer(&multisampleDepth_, Samples, GL_DEPTH24_STENCIL8);
-    const bool multisampleComplete = makeFramebuffer(&multisampleFramebuffer_, multisampleColour_, multisampleDepth_);
     f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!frameComplete) {
@@ -446,14 +445,79 @@ bool Graph3D::makeTargets()
         targetsSize_ = size;
         return false;
     }
-    if (!multisampleComplete) {
+    multisampleRefused_ = false;
+    return true;
+}
+
+bool Graph3D::makeMultisampleTargets()
+{
+    if (multisampleFramebuffer_)
+        return true;
+    if (multisampleRefused_)
+        return false;
+    auto* f = gl();
+    const QSize size = drawable();
+    f->glGenRenderbuffers(1, &multisampleColour_);
+    f->glBindRenderbuffer(GL_RENDERBUFFER, multisampleColour_);
+    f->glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_RGBA8, size.width(), size.height());
+    f->glGenRenderbuffers(1, &multisampleDepth_);
+    f->glBindRenderbuffer(GL_RENDERBUFFER, multisampleDepth_);
+    f->glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_DEPTH24_STENCIL8, size.width(), size.height());
+    f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    f->glGenFramebuffers(1, &multisampleFramebuffer_);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer_);
+    f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColour_);
+    f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, multisampleDepth_);
+    const bool complete = f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        // Asked again only for another size.
         report("The 4-sample framebuffer could not be made: frames are drawn with one sample");
+        deleteMultisampleTargets();
+        multisampleRefused_ = true;
+        return false;
+    }
+    return true;
+}
+
+void Graph3D::keepMultisampleTargetsForAWhile()
+{
+    if (!multisampleRelease_) {
+        multisampleRelease_ = std::make_unique<QTimer>();
+        multisampleRelease_->setSingleShot(true);
+        multisampleRelease_->setInterval(MultisampleKeptAtRest);
+        QObject::connect(multisampleRelease_.get(), &QTimer::timeout, [this] {
+            GpuDevice::Scope scope(device_.get(), true);
+            if (scope.active())
+                deleteMultisampleTargets();
+        });
+    }
+    multisampleRelease_->start();
+}
+
+void Graph3D::deleteMultisampleTargets()
+{
+    auto* f = gl();
+    if (!multisampleFramebuffer_ && !multisampleColour_ && !multisampleDepth_)
+        return;
+    if (f) {
+        // The driver holds the buffers a framebuffer last drawn into until
+        // another is drawn into: a clear of one pixel of the frame, whose
+        // pixels are all read back by now, lets it give them back.
+        if (frameFramebuffer_) {
+            f->glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer_);
+            f->glEnable(GL_SCISSOR_TEST);
+            f->glScissor(0, 0, 1, 1);
+            f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            f->glClear(GL_COLOR_BUFFER_BIT);
+            f->glDisable(GL_SCISSOR_TEST);
+            f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
         f->glDeleteFramebuffers(1, &multisampleFramebuffer_);
         f->glDeleteRenderbuffers(1, &multisampleColour_);
         f->glDeleteRenderbuffers(1, &multisampleDepth_);
-        multisampleFramebuffer_ = multisampleColour_ = multisampleDepth_ = 0;
     }
-    return true;
+    multisampleFramebuffer_ = multisampleColour_ = multisampleDepth_ = 0;
 }
 
 void Graph3D::deleteTargets()

@@ -8,10 +8,14 @@
 #include "Graph3D/ViewEngine.h"
 
 #include <QPointer>
+#include <QTimer>
+
+#include <chrono>
 #include <QRect>
 #include <QSizeF>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +69,8 @@ public:
     static constexpr GpuClearColor PassClearColor{0.0055, 0.0059, 0.0063, 1.0};
     // The samples of every frame at rest.
     static constexpr int Samples = 4;
+    // How long the 4-sample framebuffer is kept after the last frame drawn in it.
+    static constexpr std::chrono::milliseconds MultisampleKeptAtRest{2000};
 
     // The engine drawing into `output`, or none when the system offers no GPU
     // device (reported as "ERROR::CREATE::DEVICE::__::<why>"), the shader
@@ -132,6 +138,9 @@ public:
     void setScreenSize(const QSizeF& size) { screenSize_ = size; }
     // Frames drawn since creation.
     int framesDrawn() const { return framesDrawn_; }
+    // Whether the 4-sample framebuffer is held: from a frame at rest until
+    // MultisampleKeptAtRest has passed without another.
+    bool holdsMultisampleFramebuffer() const { return multisampleFramebuffer_ != 0; }
     int shadowMapResolution() const { return shadowMapResolution_; }
 
     const std::vector<GpuTexturePtr>& baseTextures() const { return baseTextures_; }
@@ -169,6 +178,16 @@ private:
     // the drawable's size; false when the frame cannot be made (the
     // 4-sample one then may be missing). The device's context is current.
     bool makeTargets();
+    // The 4-sample framebuffer a frame at rest is drawn into, made when a
+    // frame needs it and deleted once no frame has for MultisampleKeptAtRest:
+    // a frame draws it whole or in its region and reads from there alone, so
+    // nothing of it is needed between frames, and a board left alone holds
+    // none of its 16 bytes a pixel (frames that follow one another, a lamp's
+    // blinks, keep it rather than fill new buffers each time). False when the
+    // driver refused it for this size (the frame is then drawn with one sample).
+    bool makeMultisampleTargets();
+    void keepMultisampleTargetsForAWhile();
+    void deleteMultisampleTargets();
     void deleteTargets();
     // Deletes them with the device's context made current.
     void releaseTargets();
@@ -203,13 +222,16 @@ private:
     QRect lastDrawnRegion_;
     // The engine's own framebuffers in the device's context: the frame with
     // one sample (what is read back; drawn into while moving), and the
-    // 4-sample one frames at rest are drawn into, with their colour and depth.
+    // 4-sample one frames at rest are drawn into (only while they are drawn),
+    // with their colour and depth.
     GLuint frameFramebuffer_ = 0;
     GLuint frameColour_ = 0;
     GLuint frameDepth_ = 0;
     GLuint multisampleFramebuffer_ = 0;
     GLuint multisampleColour_ = 0;
     GLuint multisampleDepth_ = 0;
+    bool multisampleRefused_ = false;
+    std::unique_ptr<QTimer> multisampleRelease_;
     QSize targetsSize_;
 };
 
