@@ -324,10 +324,6 @@ TEST_F(Engine, CommitsAreMergedDrawWhatChangedAndOtherPaintsDrawNothing)
     EXPECT_FALSE(engine->isUpdatePended());
 }
 
-// A commit that names a node looks at it and the nodes below it alone: what
-// changed there draws over its pixels as a whole redraw would, and so does
-// the change back; a change elsewhere waits for a commit of everything, and
-// a node out of the scene asks for no paint.
 // A frame at rest is drawn with four samples (the cube's edge blends into the
 // clear colour), a moving one whole with one (no pixel blends). The 4-sample
 // framebuffer is made for a frame at rest and let go once no frame has needed
@@ -392,6 +388,10 @@ TEST_F(Engine, FramesAtRestAreDrawnWithFourSamplesInAFramebufferLetGoAtRest)
     EXPECT_EQ(picture(), first);
 }
 
+// A commit that names a node looks at it and the nodes below it alone: what
+// changed there draws over its pixels as a whole redraw would, and so does
+// the change back; a change elsewhere waits for a commit of everything, and
+// a node out of the scene asks for no paint.
 TEST_F(Engine, ACommitOfANodeLooksAtItAndTheNodesBelowItAlone)
 {
     buildScene();
