@@ -164,6 +164,9 @@ CentralPedalModelData CentralPedalPanelPresenterWrapper::makeRecord(const Device
                 record.displayText = text(observer->getDisplayText());
     }
     record.controlParameters = controlParametersOf(device);
+    if (const auto info = device->DeviceInfo())
+        for (const auto& lamp : info->blinkingLeds)
+            record.blinkingLamps.append(text(lamp));
     record.currentState = convertIntMapToNSNumberDict(device->getCurrentStateIDs());
     return record;
 }

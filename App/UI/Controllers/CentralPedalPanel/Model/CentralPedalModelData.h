@@ -32,6 +32,8 @@ struct CentralPedalModelData {
     QMap<QString, qint64> currentState;
     // Parameter key (for the JQ models the name after its channel prefix) to its model.
     QMap<QString, std::shared_ptr<UIControlParameter>> controlParameters;
+    // The lamps the pedal's blinker switches, by control id.
+    QStringList blinkingLamps;
     // The emulated display's text of a connected Cendral, Tessaly or Parrow.
     QString displayText;
 };

@@ -96,6 +96,7 @@ void PedalView3D::rebuild()
         if (!type)
             continue;
         auto pedal = Pedal3DFactory::createPedal(*type, record.fidpid, record.controlParameters);
+        pedal->setBlinkingLamps(record.blinkingLamps);
         if (showsDisplayText(record.pedalType) && pedal->display())
             pedal->display()->changeState(record.displayText);
         built.append(pedal);

@@ -9,6 +9,7 @@
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/Models/UI/Control3DObject/LedButton3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalBoard/PedalBoard3D.h"
 #include "UI/Controllers/CentralPedalPanel/PedalPresentations/3D/PedalView3D.h"
+#include "UI/Controllers/CentralPedalPanel/CentralPedalPanelPresenterWrapper.h"
 #include "UI/Controllers/CentralPedalPanel/DCTypeConverter.h"
 #include "UI/Common/Support/DisplayLinkAnimator.h"
 #include "UI/Common/Widgets/GestureView.h"
@@ -1050,6 +1051,38 @@ TEST_F(Board, TellsThePedalsInSight)
     b.selectPedal(2, false);
     tickAt(101);
     EXPECT_EQ(recorder.sights.back(), (Sight{0, 1, 2}));
+
+    // A pedal whose lamp blinks counts by its lamp. On a board of the main
+    // window's shape, the Parrow beside the selected pedal reaches into the
+    // view with its left side, but its tempo lamp, on its right, does not:
+    // the blinks it would post change nothing there.
+    const auto parrow = [] {
+        const auto device = DeviceFactory::createVirtual(DC::Parrow);
+        auto pedal = Pedal3DFactory::createPedal(PedalType3D::Parrow, 0x1201, parametersOf(device));
+        pedal->setBlinkingLamps(CentralPedalPanelPresenterWrapper::makeRecord(device).blinkingLamps);
+        device->stopInteractions();
+        return pedal;
+    };
+    auto& wide = open(QRect(20, 20, 782, 305), QSize(822, 345));
+    wide.setPresentationStyle(PedalPresentationStyle::single);
+    wide.reloadData({halvorn(1), parrow()});
+    wide.selectPedal(0, false);
+    tickAt(102);
+    const auto& beside = *wide.pedalList()[1];
+    ASSERT_EQ(beside.blinkingLamps(), QStringList{QStringLiteral("C_LED")});
+    const QRectF wideView(QPointF(), QSizeF(wide.metalView()->size()));
+    ASSERT_TRUE(boxOf(beside).intersects(wideView)) << "the Parrow's body is not in the view: nothing is shown";
+    ASSERT_FALSE(boxOf(*beside.controls().value(QStringLiteral("C_LED"))).intersects(wideView));
+    EXPECT_EQ(recorder.sights.back(), Sight{0});
+    wide.pedalList()[1]->setBlinkingLamps({});
+    EXPECT_EQ(wide.pedalsInSightNow(), (Sight{0, 1})) << "without a blinking lamp the body counts";
+    wide.pedalList()[1]->setBlinkingLamps({QStringLiteral("C_LED")});
+    // Brought into the view, it is told.
+    wide.selectPedal(1, true);
+    tickAt(102.1);
+    tickAt(102.6);
+    const auto& now = recorder.sights.back();
+    EXPECT_NE(std::find(now.begin(), now.end(), 1), now.end());
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "SystemLayer/OSAL/AnalitycWrapper.h"
 
 #include "Graph3D/Camera.h"
+#include "Graph3D/Coverage.h"
 #include "Graph3D/EngineOutputView.h"
 #include "Graph3D/Mesh.h"
 #include "Graph3D/Scene.h"
@@ -27,6 +28,24 @@
 #include <cmath>
 
 namespace {
+
+// Whether a blinking lamp of `pedal` (or its glow) meets the drawable; none
+// when the board draws none of them.
+std::optional<bool> blinkingLampShown(const Pedal3DObject& pedal, const G3D::Camera& camera, QSize drawable)
+{
+    std::optional<bool> shown;
+    for (const auto& id : pedal.blinkingLamps())
+        for (const auto& name : {id, id + QStringLiteral(" GLOW")}) {
+            const auto lamp = pedal.controls().value(name);
+            if (!lamp)
+                continue;
+            // One the board cannot place yet counts as shown.
+            if (!lamp->mesh || !G3D::Coverage::of(*lamp, camera, drawable).isEmpty())
+                return true;
+            shown = false;
+        }
+    return shown;
+}
 
 float easeInOut(float t) { return t < 0.5f ? 2 * t * t : -2 * t * t + 4 * t - 1; }
 
@@ -224,6 +243,15 @@ std::vector<int> PedalBoard3D::pedalsInSightNow() const
             continue;
         if (everything) {
             shown.push_back(i);
+            continue;
+        }
+        // What the report holds back is the blink of a lamp out of sight: a
+        // pedal whose lamps blink is in sight when one of them (or its glow)
+        // is on screen, though its body may reach into the view without them.
+        if (const auto lamps = blinkingLampShown(
+                *pedal, *camera, QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))))) {
+            if (*lamps)
+                shown.push_back(i);
             continue;
         }
         const auto corners = pedal->getWorldPoint(*camera);

@@ -33,7 +33,8 @@ public:
     virtual void endEditControl() = 0;
     virtual void controlChangeValue(const QString& id, int pedalIndex, qint64 value) = 0;
     virtual void pedalSelected(int pedalIndex) = 0;
-    // The board's pedals the camera now shows, in board order; told when it changes.
+    // The board's pedals the camera now shows, in board order; told when it
+    // changes. A pedal whose lamps blink counts when one of them is on screen.
     virtual void pedalsInSight(const std::vector<int>& pedalIndices) { (void)pedalIndices; }
 };
 
@@ -110,6 +111,8 @@ public:
     void calculateCameraViewPort();
     // The pedals whose bodies meet the drawable (with a small margin), in
     // board order; every pedal while the camera moves or before it is placed.
+    // A pedal with blinking lamps counts by them instead: when a lamp or its
+    // glow meets the drawable.
     std::vector<int> pedalsInSightNow() const;
 
     const QList<Pedal3DPtr>& pedalList() const { return pedalList_; }

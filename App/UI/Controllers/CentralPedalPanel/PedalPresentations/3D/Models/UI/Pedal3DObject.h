@@ -19,6 +19,10 @@ public:
     const QMap<QString, Control3DPtr>& controls() const { return controls_; }
     const std::shared_ptr<PedalDisplay>& display() const { return display_; }
     void setDisplay(std::shared_ptr<PedalDisplay> display) { display_ = std::move(display); }
+    // The ids of the lamps the pedal's blinker switches (each with its glow
+    // "<id> GLOW"); none for a model whose lamps do not blink.
+    const QStringList& blinkingLamps() const { return blinkingLamps_; }
+    void setBlinkingLamps(QStringList ids) { blinkingLamps_ = std::move(ids); }
 
     // Sets each control from the value under its lower-cased id, then from
     // its lamp state under the id followed by " led"; a glow "<id> GLOW"
@@ -35,6 +39,7 @@ private:
     int pedalID_;
     QMap<QString, Control3DPtr> controls_;
     std::shared_ptr<PedalDisplay> display_;
+    QStringList blinkingLamps_;
 };
 
 using Pedal3DPtr = std::shared_ptr<Pedal3DObject>;
