@@ -1053,36 +1053,44 @@ TEST_F(Board, TellsThePedalsInSight)
     EXPECT_EQ(recorder.sights.back(), (Sight{0, 1, 2}));
 
     // A pedal whose lamp blinks counts by its lamp. On a board of the main
-    // window's shape, the Parrow beside the selected pedal reaches into the
-    // view with its left side, but its tempo lamp, on its right, does not:
-    // the blinks it would post change nothing there.
-    const auto parrow = [] {
-        const auto device = DeviceFactory::createVirtual(DC::Parrow);
-        auto pedal = Pedal3DFactory::createPedal(PedalType3D::Parrow, 0x1201, parametersOf(device));
-        pedal->setBlinkingLamps(CentralPedalPanelPresenterWrapper::makeRecord(device).blinkingLamps);
-        device->stopInteractions();
-        return pedal;
+    // window's shape, the pedal beside the selected one reaches into the
+    // view with its side, but its blinking lamp, on its far side, does not:
+    // the blinks it would post change nothing there. The Ruvenna's lamp has
+    // no glow drawn, which shows nothing either.
+    struct Beside {
+        DC::DeviceType model;
+        PedalType3D look;
+        int fidpid;
+        const char* lamp;
     };
-    auto& wide = open(QRect(20, 20, 782, 305), QSize(822, 345));
-    wide.setPresentationStyle(PedalPresentationStyle::single);
-    wide.reloadData({halvorn(1), parrow()});
-    wide.selectPedal(0, false);
-    tickAt(102);
-    const auto& beside = *wide.pedalList()[1];
-    ASSERT_EQ(beside.blinkingLamps(), QStringList{QStringLiteral("C_LED")});
-    const QRectF wideView(QPointF(), QSizeF(wide.metalView()->size()));
-    ASSERT_TRUE(boxOf(beside).intersects(wideView)) << "the Parrow's body is not in the view: nothing is shown";
-    ASSERT_FALSE(boxOf(*beside.controls().value(QStringLiteral("C_LED"))).intersects(wideView));
-    EXPECT_EQ(recorder.sights.back(), Sight{0});
-    wide.pedalList()[1]->setBlinkingLamps({});
-    EXPECT_EQ(wide.pedalsInSightNow(), (Sight{0, 1})) << "without a blinking lamp the body counts";
-    wide.pedalList()[1]->setBlinkingLamps({QStringLiteral("C_LED")});
-    // Brought into the view, it is told.
-    wide.selectPedal(1, true);
-    tickAt(102.1);
-    tickAt(102.6);
-    const auto& now = recorder.sights.back();
-    EXPECT_NE(std::find(now.begin(), now.end(), 1), now.end());
+    for (const Beside& beside : {Beside{DC::Parrow, PedalType3D::Parrow, 0x1201, "C_LED"},
+                                 Beside{DC::Ruvenna, PedalType3D::Ruvenna, 0x1304, "TAP LED"}}) {
+        SCOPED_TRACE(beside.lamp);
+        const auto device = DeviceFactory::createVirtual(beside.model);
+        auto made = Pedal3DFactory::createPedal(beside.look, beside.fidpid, parametersOf(device));
+        made->setBlinkingLamps(CentralPedalPanelPresenterWrapper::makeRecord(device).blinkingLamps);
+        device->stopInteractions();
+        auto& wide = open(QRect(20, 20, 782, 305), QSize(822, 345));
+        wide.setPresentationStyle(PedalPresentationStyle::single);
+        wide.reloadData({halvorn(1), made});
+        wide.selectPedal(0, false);
+        tickAt(clock + 1);
+        const auto& pedal = *wide.pedalList()[1];
+        ASSERT_EQ(pedal.blinkingLamps(), QStringList{QString::fromLatin1(beside.lamp)});
+        const QRectF wideView(QPointF(), QSizeF(wide.metalView()->size()));
+        ASSERT_TRUE(boxOf(pedal).intersects(wideView)) << "the body is not in the view: nothing is shown";
+        ASSERT_FALSE(boxOf(*pedal.controls().value(QString::fromLatin1(beside.lamp))).intersects(wideView));
+        EXPECT_EQ(recorder.sights.back(), Sight{0});
+        wide.pedalList()[1]->setBlinkingLamps({});
+        EXPECT_EQ(wide.pedalsInSightNow(), (Sight{0, 1})) << "without a blinking lamp the body counts";
+        wide.pedalList()[1]->setBlinkingLamps({QString::fromLatin1(beside.lamp)});
+        // Brought into the view, it is told.
+        wide.selectPedal(1, true);
+        tickAt(clock + 0.1);
+        tickAt(clock + 0.5);
+        const auto& now = recorder.sights.back();
+        EXPECT_NE(std::find(now.begin(), now.end(), 1), now.end());
+    }
 }
 
 namespace {

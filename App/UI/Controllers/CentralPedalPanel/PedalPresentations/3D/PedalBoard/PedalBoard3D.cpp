@@ -39,8 +39,9 @@ std::optional<bool> blinkingLampShown(const Pedal3DObject& pedal, const G3D::Cam
             const auto lamp = pedal.controls().value(name);
             if (!lamp)
                 continue;
-            // One the board cannot place yet counts as shown.
-            if (!lamp->mesh || !G3D::Coverage::of(*lamp, camera, drawable).isEmpty())
+            // The pixels it can colour, as a frame draws it: none for a
+            // node without a mesh (the Ruvenna's tap lamp has no glow drawn).
+            if (!G3D::Coverage::of(*lamp, camera, drawable).isEmpty())
                 return true;
             shown = false;
         }
