@@ -69,6 +69,7 @@ protected:
     void showEditor(DC::DeviceType type, QSize size = {1100, 300})
     {
         real = std::make_unique<RealEditor>(type);
+        ASSERT_TRUE(real->ready) << "the editor's first input pass never ran";
         output.model = real->model;
         ASSERT_TRUE(screentest::showAndExpose(window, QRect(QPoint(40, 40), size)));
         window.activateWindow();

@@ -68,6 +68,7 @@ protected:
     void showEditor(DC::DeviceType type, QSize size)
     {
         real = std::make_unique<RealEditor>(type);
+        ASSERT_TRUE(real->ready) << "the editor's first input pass never ran";
         output.model = real->model;
         ASSERT_TRUE(screentest::showAndExpose(window, QRect(QPoint(40, 40), size)));
         panel->showEditor(QStringLiteral("pedal"));

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
@@ -140,6 +141,8 @@ struct RealEditor {
     std::shared_ptr<DC::BaseDevice> device;
     std::shared_ptr<DC::BaseDevice> pedal;
     std::shared_ptr<Editor::EditorModel> model;
+    // The model's controls hold the pedal's values.
+    bool ready = false;
 
     explicit RealEditor(DC::DeviceType type)
     {
@@ -152,6 +155,9 @@ struct RealEditor {
         pedal->setName(DC::DeviceTypes::getName(type, false));
         pedal->fidpid(DC::DeviceTypes::FidPidFromType(type));
         model = Editor::Factory::getEditor(pedal, device->getParameterStruct(), device->getCurrentStateIDs(), {});
+        // The pedal's values reach the controls with the model's first input
+        // pass, on its own thread: a control read before it holds none.
+        ready = model && model->waitForInputPass(std::chrono::minutes(2));
     }
     ~RealEditor()
     {
