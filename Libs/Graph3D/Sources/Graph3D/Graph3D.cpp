@@ -53,6 +53,24 @@ QImage rootEncoded(const QImage& face)
     return encoded;
 }
 
+// A renderbuffer of `samples` (0: one) in `format` at `size`, left bound.
+void makeRenderbuffer(QOpenGLFunctions_3_3_Core* f, GLuint* name, int samples, GLenum format, QSize size)
+{
+    f->glGenRenderbuffers(1, name);
+    f->glBindRenderbuffer(GL_RENDERBUFFER, *name);
+    f->glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.width(), size.height());
+}
+
+// A framebuffer drawing into `colour` and `depth`, left bound; whether it is complete.
+bool makeFramebuffer(QOpenGLFunctions_3_3_Core* f, GLuint* name, GLuint colour, GLuint depth)
+{
+    f->glGenFramebuffers(1, name);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, *name);
+    f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 } // namespace
 
 Graph3D::Graph3D(EngineOutputView* output, Config config) : output_(output), config_(std::move(config)) {}
@@ -422,21 +440,9 @@ bool Graph3D::makeTargets()
     targetsSize_ = size;
     if (size.isEmpty())
         return false;
-    const auto makeRenderbuffer = [f, size](GLuint* name, int samples, GLenum format) {
-        f->glGenRenderbuffers(1, name);
-        f->glBindRenderbuffer(GL_RENDERBUFFER, *name);
-        f->glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.width(), size.height());
-    };
-    const auto makeFramebuffer = [f](GLuint* name, GLuint colour, GLuint depth) {
-        f->glGenFramebuffers(1, name);
-        f->glBindFramebuffer(GL_FRAMEBUFFER, *name);
-        f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-        return f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    };
-    makeRenderbuffer(&frameColour_, 0, GL_RGBA8);
-    makeRenderbuffer(&frameDepth_, 0, GL_DEPTH24_STENCIL8);
-    const bool frameComplete = makeFramebuffer(&frameFramebuffer_, frameColour_, frameDepth_);
+    makeRenderbuffer(f, &frameColour_, 0, GL_RGBA8, size);
+    makeRenderbuffer(f, &frameDepth_, 0, GL_DEPTH24_STENCIL8, size);
+    const bool frameComplete = makeFramebuffer(f, &frameFramebuffer_, frameColour_, frameDepth_);
     f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!frameComplete) {
@@ -457,18 +463,10 @@ bool Graph3D::makeMultisampleTargets()
         return false;
     auto* f = gl();
     const QSize size = drawable();
-    f->glGenRenderbuffers(1, &multisampleColour_);
-    f->glBindRenderbuffer(GL_RENDERBUFFER, multisampleColour_);
-    f->glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_RGBA8, size.width(), size.height());
-    f->glGenRenderbuffers(1, &multisampleDepth_);
-    f->glBindRenderbuffer(GL_RENDERBUFFER, multisampleDepth_);
-    f->glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_DEPTH24_STENCIL8, size.width(), size.height());
+    makeRenderbuffer(f, &multisampleColour_, Samples, GL_RGBA8, size);
+    makeRenderbuffer(f, &multisampleDepth_, Samples, GL_DEPTH24_STENCIL8, size);
+    const bool complete = makeFramebuffer(f, &multisampleFramebuffer_, multisampleColour_, multisampleDepth_);
     f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    f->glGenFramebuffers(1, &multisampleFramebuffer_);
-    f->glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer_);
-    f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColour_);
-    f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, multisampleDepth_);
-    const bool complete = f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
         // Asked again only for another size.

@@ -8,12 +8,10 @@
 #include "Graph3D/ViewEngine.h"
 
 #include <QPointer>
-#include <QTimer>
-
-#include <chrono>
 #include <QRect>
 #include <QSizeF>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
